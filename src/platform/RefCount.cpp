@@ -1,0 +1,30 @@
+#include "platform/RefCount.h"
+
+#include "platform/FrameAllocator.h"
+
+#include <new>
+
+namespace Tess {
+
+RefCount::~RefCount() = default;
+
+void RefCount::release() const noexcept
+{
+    if (count_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void* RefCount::operator new(std::size_t bytes)
+{
+    void* block = frameAllocate(bytes);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void RefCount::operator delete(void* block) noexcept
+{
+    frameDeallocate(block);
+}
+
+} // namespace Tess

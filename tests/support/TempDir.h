@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// A fresh directory under the system temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Whole content of a file as bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+// Writes bytes to a file, replacing it.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
