@@ -1,0 +1,80 @@
+#include "platform/FileBackingStoreIO.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/SettingsStore.h"
+
+#include <cstdlib>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace Tess::Services {
+namespace {
+
+constexpr char kRootElement[] = "SettingsStore";
+constexpr char kSectionElement[] = "Section";
+constexpr char kSettingElement[] = "Setting";
+
+void readSettings(const pugi::xml_node& parent, SettingsMap& map)
+{
+    for (pugi::xml_node setting : parent.children(kSettingElement)) {
+        const char* text = setting.child_value();
+        Value& entry = map.entry(setting.attribute("key").value());
+        if (std::string_view(setting.attribute("type").value()) == "int")
+            entry = Value(static_cast<std::int32_t>(std::strtol(text, nullptr, 10)));
+        else
+            entry = Value(std::string_view(text));
+    }
+}
+
+void writeSettings(pugi::xml_node parent, const SettingsMap& map)
+{
+    for (const auto& [key, value] : map.entries()) {
+        pugi::xml_node setting = parent.append_child(kSettingElement);
+        setting.append_attribute("key").set_value(key.c_str());
+        if (value.isInteger())
+            setting.append_attribute("type").set_value("int");
+        setting.append_child(pugi::node_pcdata).set_value(value.toNarrow().c_str());
+    }
+}
+
+} // namespace
+
+FileBackingStoreIO::FileBackingStoreIO(const Path& path, int, bool) : path_(path) {}
+
+bool FileBackingStoreIO::readInto(SettingsStore& store) const
+{
+    pugi::xml_document document;
+    // Whitespace inside a value belongs to it.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    if (!document.load_file(path_.native().c_str(), options))
+        return false;
+    const pugi::xml_node root = document.child(kRootElement);
+    if (!root)
+        return false;
+    readSettings(root, store.root());
+    for (pugi::xml_node section : root.children(kSectionElement))
+        readSettings(section, store.editSection(section.attribute("key").value()));
+    return true;
+}
+
+bool FileBackingStoreIO::writeDocument(std::string_view documentText) const
+{
+    return Platform::writeFileAtomically(path_.native().c_str(), documentText);
+}
+
+bool FileBackingStoreIO::write(const SettingsStore& store) const
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child(kRootElement);
+    writeSettings(root, store.root());
+    for (const auto& [name, section] : store.sections()) {
+        pugi::xml_node element = root.append_child(kSectionElement);
+        element.append_attribute("key").set_value(name.c_str());
+        writeSettings(element, section);
+    }
+    std::ostringstream text;
+    document.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+    return writeDocument(text.str());
+}
+
+} // namespace Tess::Services

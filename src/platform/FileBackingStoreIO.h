@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Export.h"
+#include "platform/Path.h"
+#include "platform/RefCount.h"
+
+#include <string_view>
+
+namespace Tess {
+class SettingsStore;
+}
+
+namespace Tess::Services {
+
+// A settings-store document kept in an XML file:
+//
+//   <SettingsStore>
+//     <Setting key="name">text</Setting>            keys of the store itself
+//     <Section key="MFP-A04">                        one element per section
+//       <Setting key="DarkPtRemainingDots">{12,12},...,{-1,-1}</Setting>
+//     </Section>
+//   </SettingsStore>
+//
+// Setting texts are read exactly as stored (no trimming). A Setting with
+// type="int" holds a decimal integer. Unknown elements are ignored.
+class TESS_API FileBackingStoreIO : public RefCount {
+public:
+    // `flags` and `create` are accepted for the framework's call shape; the file
+    // is only touched by readInto and the write calls.
+    FileBackingStoreIO(const Path& path, int flags, bool create);
+
+    const Path& path() const { return path_; }
+
+    // Fills the store from the file; false when it is missing or not a
+    // well-formed settings-store document.
+    bool readInto(SettingsStore& store) const;
+    // Replaces the file with the given document text, atomically.
+    bool writeDocument(std::string_view documentText) const;
+    // Replaces the file with the store's content, atomically.
+    bool write(const SettingsStore& store) const;
+
+private:
+    Path path_;
+};
+
+} // namespace Tess::Services

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Export.h"
+#include "platform/FrameAllocator.h"
+#include "platform/RefCount.h"
+#include "platform/SettingsMap.h"
+
+#include <string_view>
+
+namespace Tess {
+
+namespace Services {
+class FileBackingStoreIO;
+}
+
+// Settings store: keys of its own plus named sections, each a settings map.
+// Section and key names compare exactly and case-sensitively.
+class TESS_API SettingsStore : public RefCount {
+public:
+    // An empty store.
+    static SmartPtr<SettingsStore> make(bool writable = true);
+
+    // Replaces the content with the document of the backing store. On a
+    // missing, unreadable or malformed document the store is left empty and
+    // false is returned.
+    bool load(Services::FileBackingStoreIO& backing);
+
+    SettingsMap& root() { return root_; }
+    const SettingsMap& root() const { return root_; }
+    // The section of that name; a missing one reads as an empty map.
+    const SettingsMap& section(std::string_view name) const;
+    // The section of that name, added empty when missing.
+    SettingsMap& editSection(std::string_view name);
+    const Map<String, SettingsMap>& sections() const { return sections_; }
+
+    void clear();
+    bool writable() const { return writable_; }
+
+private:
+    explicit SettingsStore(bool writable) : writable_(writable) {}
+
+    bool writable_;
+    SettingsMap root_;
+    Map<String, SettingsMap> sections_;
+};
+
+} // namespace Tess
