@@ -1,1 +1,97 @@
-// filled in below
+#include "assistant/AssistantRun.h"
+
+#include "assistant/AssistantCommandLine.h"
+#include "platform/TextConversion.h"
+
+#include <dlfcn.h>
+#include <ostream>
+#include <sys/stat.h>
+
+namespace {
+
+#ifndef LIM_ASSISTANT_NAME
+#define LIM_ASSISTANT_NAME "elipassist64"
+#endif
+constexpr char kProgram[] = LIM_ASSISTANT_NAME;
+
+// The generation entry: model, dark, tracking text, output path, serial
+// number, extra text, width, height, landscape.
+using GenerateEntry = void (*)(int, int, const char*, const char16_t*, const char*, const char*, int, int, int);
+
+// What identifies one version of a file: a replaced or rewritten file differs.
+struct FileVersion {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {};
+    off_t size = 0;
+
+    bool operator==(const FileVersion& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec && size == o.size;
+    }
+};
+
+FileVersion VersionOf(const Tess::String& path)
+{
+    FileVersion version;
+    struct stat info {};
+    if (!path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        version.exists = true;
+        version.device = info.st_dev;
+        version.inode = info.st_ino;
+        version.modified = info.st_mtim;
+        version.size = info.st_size;
+    }
+    return version;
+}
+
+} // namespace
+
+int RunAssistant(int count, const char* const* arguments, std::ostream& err)
+{
+    if (count < 2) {
+        err << "usage: " << kProgram
+            << " PLUGIN [/m=MODEL] [/d=DARK] [/s=TRACKING] [/p=OUTPUT] [/n=SERIAL] [/j=EXTRA]"
+               " [/w=WIDTH] [/h=HEIGHT] [/o=LANDSCAPE]\n";
+        return kExitUsage;
+    }
+
+    const char* libraryPath = arguments[1];
+    void* library = dlopen(libraryPath, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = dlerror();
+        err << kProgram << ": cannot load plug-in library " << libraryPath << ": " << (why ? why : "unknown error")
+            << "\n";
+        return kExitLoadFailed;
+    }
+    auto entry = reinterpret_cast<GenerateEntry>(dlsym(library, "elipGenerateOPS"));
+    if (entry == nullptr) {
+        dlclose(library);
+        err << kProgram << ": plug-in library " << libraryPath << " has no export elipGenerateOPS\n";
+        return kExitNoEntry;
+    }
+
+    AssistantValues values;
+    Tess::String error;
+    if (!ParseSwitches(count - 2, arguments + 2, values, error)) {
+        dlclose(library);
+        err << kProgram << ": " << error << "\n";
+        return kExitUsage;
+    }
+
+    const Tess::WString outputPath = Tess::toWide(values.outputPath);
+    const FileVersion before = VersionOf(values.outputPath);
+    entry(values.modelIndex, values.darkPattern, values.trackingText.c_str(), outputPath.c_str(),
+          values.serialNumber.c_str(), values.extraText.c_str(), values.pageWidth, values.pageHeight,
+          values.landscape);
+    dlclose(library);
+
+    const FileVersion after = VersionOf(values.outputPath);
+    if (!after.exists || after == before) {
+        err << kProgram << ": no pattern file written: \"" << values.outputPath << "\"\n";
+        return kExitNotWritten;
+    }
+    return kExitWritten;
+}

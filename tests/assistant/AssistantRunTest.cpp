@@ -1,0 +1,89 @@
+#include "assistant/AssistantRun.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class AssistantRunTest : public testing::Test {
+protected:
+    ProgramResult Run(std::vector<std::string> arguments, bool pluginWrites = false)
+    {
+        arguments.insert(arguments.begin(), ELIPASSIST);
+        std::map<std::string, std::string> environment{{"LIM_RECORD_FILE", record()}};
+        if (pluginWrites)
+            environment["LIM_RECORD_WRITE"] = "";
+        return RunProgram(arguments, environment);
+    }
+    std::string record() const { return dir.file("record.txt"); }
+
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(AssistantRunTest, OnlyThePluginPathCallsTheEntryWithTheDefaults)
+{
+    const ProgramResult result = Run({RECORDING_PLUGIN});
+    EXPECT_EQ(ReadFileBytes(record()), "1\n0\n\n\n\n\n0\n0\n0\n");
+    EXPECT_EQ(result.exitCode, kExitNotWritten);  // nothing to write to
+    EXPECT_NE(result.err.find("no pattern file written"), std::string::npos) << result.err;
+}
+
+TEST_F(AssistantRunTest, PassesTheNineValuesInOrderAndSucceedsWhenTheFileIsWritten)
+{
+    const std::string out = dir.file("page.lim");
+    const ProgramResult result =
+        Run({RECORDING_PLUGIN, "/w=4960", "/o=1", "/p=" + out, "/m=12", "/d=1", "/s=Track", "/n=SN9",
+             "/j=Extra", "/h=7016", "/Q=x"},
+            true);
+    EXPECT_EQ(ReadFileBytes(record()), "12\n1\nTrack\n" + out + "\nSN9\nExtra\n4960\n7016\n1\n");
+    EXPECT_EQ(result.exitCode, kExitWritten) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(AssistantRunTest, AnOldFileThatWasNotRewrittenIsNoSuccess)
+{
+    const std::string out = dir.file("page.lim");
+    WriteFileBytes(out, "old");
+    struct stat before {};
+    stat(out.c_str(), &before);
+
+    ProgramResult result = Run({RECORDING_PLUGIN, "/p=" + out});
+    EXPECT_EQ(result.exitCode, kExitNotWritten);
+    EXPECT_NE(result.err.find(out), std::string::npos) << result.err;
+
+    result = Run({RECORDING_PLUGIN, "/p=" + out}, true);
+    EXPECT_EQ(result.exitCode, kExitWritten) << result.err;
+}
+
+TEST_F(AssistantRunTest, FailuresGiveOneLineAndTheirExitCode)
+{
+    const std::string missing = dir.file("missing.so");
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string mentions;
+        bool entryCalled;
+    } cases[] = {
+        {{}, kExitUsage, "usage: elipassist", false},
+        {{missing, "/p=" + dir.file("a.lim")}, kExitLoadFailed, missing, false},
+        {{NO_ENTRY_PLUGIN, "/p=" + dir.file("a.lim")}, kExitNoEntry, "elipGenerateOPS", false},
+        {{RECORDING_PLUGIN, "/w=wide"}, kExitUsage, "/w=", false},
+        {{RECORDING_PLUGIN, "/p=" + dir.file("no/such/dir/a.lim")}, kExitNotWritten, "no pattern file written", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        unlink(record().c_str());
+        const ProgramResult result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(FileExists(record()), c.entryCalled);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+    int exitCode = -1;   // the exit status, or 128 + signal number
+    std::string out;     // standard output
+    std::string err;     // standard error
+};
+
+// Runs a program to its end with the given arguments (arguments[0] is the
+// program path) and extra environment variables (an empty value sets the
+// variable to the empty text), capturing both output streams.
+ProgramResult RunProgram(const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment = {});
