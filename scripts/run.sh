@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the main job: the assistant generates an A4 portrait
+# pattern page with the built plug-in library.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh"
+
+out=${LIM_OUT_DIR:-$root/out}
+mkdir -p "$out"
+bin="$root/build/bin"
+"$bin/elipassist64" "$bin/liblimpack64.so" /m=12 /d=1 /s="Sample tracking text" /n=SN00012345 \
+  /j="Sample extra text" /w=4960 /h=7016 /o=0 /p="$out/page.lim"
+echo "pattern file: $out/page.lim"
