@@ -1,11 +1,14 @@
 #include "assistant/AssistantRun.h"
 
 #include "assistant/AssistantCommandLine.h"
+#include "platform/Path.h"
 #include "platform/TextConversion.h"
 
 #include <dlfcn.h>
 #include <ostream>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +48,22 @@ FileVersion VersionOf(const Tess::String& path)
         version.size = info.st_size;
     }
     return version;
+}
+
+// Why a pattern file could not appear at `path`, when the file system tells;
+// empty when it does not.
+std::string LikelyCause(const Tess::String& path)
+{
+    if (path.empty())
+        return "no output path given (/p=)";
+    const Tess::String directory = Tess::Path(path).parent().native();
+    const char* dir = directory.empty() ? "." : directory.c_str();
+    struct stat info {};
+    if (stat(dir, &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::string("directory ") + dir + " does not exist";
+    if (access(dir, W_OK) != 0)
+        return std::string("directory ") + dir + " is not writable";
+    return {};
 }
 
 } // namespace
@@ -90,7 +109,9 @@ int RunAssistant(int count, const char* const* arguments, std::ostream& err)
 
     const FileVersion after = VersionOf(values.outputPath);
     if (!after.exists || after == before) {
-        err << kProgram << ": no pattern file written: \"" << values.outputPath << "\"\n";
+        const std::string cause = LikelyCause(values.outputPath);
+        err << kProgram << ": no pattern file written: \"" << values.outputPath << "\""
+            << (cause.empty() ? "" : " (" + cause + ")") << "\n";
         return kExitNotWritten;
     }
     return kExitWritten;

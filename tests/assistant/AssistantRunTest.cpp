@@ -75,7 +75,8 @@ TEST_F(AssistantRunTest, FailuresGiveOneLineAndTheirExitCode)
         {{missing, "/p=" + dir.file("a.lim")}, kExitLoadFailed, missing, false},
         {{NO_ENTRY_PLUGIN, "/p=" + dir.file("a.lim")}, kExitNoEntry, "elipGenerateOPS", false},
         {{RECORDING_PLUGIN, "/w=wide"}, kExitUsage, "/w=", false},
-        {{RECORDING_PLUGIN, "/p=" + dir.file("no/such/dir/a.lim")}, kExitNotWritten, "no pattern file written", true},
+        {{RECORDING_PLUGIN, "/p=" + dir.file("no/such/dir/a.lim")}, kExitNotWritten, "no/such/dir does not exist", true},
+        {{RECORDING_PLUGIN}, kExitNotWritten, "no output path given", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
