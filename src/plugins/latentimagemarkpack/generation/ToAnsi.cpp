@@ -1,0 +1,17 @@
+#include "plugins/latentimagemarkpack/generation/ToAnsi.h"
+
+#include "platform/AnsiCodePage.h"
+#include "platform/TextConversion.h"
+
+#include <cstring>
+
+Tess::String toAnsi(const Tess::String& text)
+{
+    const char defaultChar = Tess::Platform::ansiDefaultChar();
+    const Tess::WString wide = Tess::toWide(text);
+    Tess::String converted;
+    if (!Tess::Platform::wideToAnsi(wide, defaultChar, converted) || converted.empty())
+        return text;
+    converted.resize(std::strlen(converted.c_str()));
+    return converted;
+}
