@@ -1,0 +1,154 @@
+#include "plugins/latentimagemarkpack/renderer/CanvasFile.h"
+
+#include "plugins/latentimagemarkpack/renderer/LittleEndian.h"
+#include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
+#include "platform/TextConversion.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <limits>
+#include <string_view>
+
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t kFileHeaderSize = 20;
+constexpr std::size_t kWriteBufferSize = std::size_t{1} << 20;
+
+// The temporary file of one write: closed and removed unless it was renamed
+// into place.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile()
+    {
+        if (file_ != nullptr)
+            std::fclose(file_);
+        else if (fd_ >= 0)
+            ::close(fd_);
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+    }
+
+    // Creates the file in `directory` with mode 0644.
+    bool create(const Tess::String& directory)
+    {
+        Tess::String name = directory + "/.lim-XXXXXX";
+        fd_ = ::mkstemp(name.data());
+        if (fd_ < 0)
+            return false;
+        name_ = name;
+        if (::fchmod(fd_, 0644) != 0)
+            return false;
+        file_ = ::fdopen(fd_, "wb");
+        if (file_ == nullptr)
+            return false;
+        std::setvbuf(file_, nullptr, _IOFBF, kWriteBufferSize);
+        return true;
+    }
+
+    bool write(const void* bytes, std::size_t count)
+    {
+        return std::fwrite(bytes, 1, count, file_) == count;
+    }
+
+    // Flushes everything to the disk, closes the file and renames it to `target`.
+    bool commit(const Tess::String& target)
+    {
+        const bool flushed = std::fflush(file_) == 0 && ::fsync(fd_) == 0;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        fd_ = -1;
+        if (!flushed || !closed || std::rename(name_.c_str(), target.c_str()) != 0)
+            return false;
+        name_.clear();
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    std::FILE* file_ = nullptr;
+    Tess::String name_;
+};
+
+Tess::String DirectoryOf(const Tess::String& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == Tess::String::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+int WriteFile(const std::uint8_t* canvas, const Tess::String& path)
+{
+    const std::int32_t width = DibWidth(canvas);
+    const std::int32_t height = DibHeight(canvas);
+    if (width <= 0 || height <= 0)
+        return 0;
+    const std::size_t stride = DibRowStride(width, 1);
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    const std::uint64_t dataBytes = static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
+    if (dataBytes > std::numeric_limits<std::uint32_t>::max())
+        return 0;
+
+    TemporaryFile file;
+    if (!file.create(DirectoryOf(path)))
+        return 0;
+
+    std::array<std::uint8_t, kFileHeaderSize> header{};
+    header[0] = 0x1B;
+    header[1] = 'L';
+    header[2] = 'I';
+    header[3] = 'M';
+    WriteLe32(header.data() + 4, kFileHeaderSize);
+    WriteLe32(header.data() + 8, static_cast<std::uint32_t>(dataBytes));
+    WriteLe32(header.data() + 12, static_cast<std::uint32_t>(width));
+    WriteLe32(header.data() + 16, static_cast<std::uint32_t>(height));
+    if (!file.write(header.data(), header.size()))
+        return 0;
+
+    // Rows from the top of the image: stored row height - 1 - i, unpadded.
+    const std::uint8_t* bits = DibPixelBits(canvas);
+    for (std::int32_t i = 0; i < height; ++i) {
+        const std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - i) * stride;
+        if (!file.write(row, rowBytes))
+            return 0;
+    }
+
+    // The padding the rows dropped, as zeros at the end.
+    static constexpr std::array<std::uint8_t, 4096> kZeros{};
+    std::uint64_t tail = dataBytes - static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(height);
+    while (tail > 0) {
+        const std::size_t chunk = tail < kZeros.size() ? static_cast<std::size_t>(tail) : kZeros.size();
+        if (!file.write(kZeros.data(), chunk))
+            return 0;
+        tail -= chunk;
+    }
+
+    return file.commit(path) ? 1 : 0;
+}
+
+} // namespace
+
+int WriteCanvasFile(const std::uint8_t* canvas, const char16_t* path)
+{
+    if (canvas == nullptr || path == nullptr || DibBitCount(canvas) != 1)
+        return 0;
+    try {
+        const Tess::String narrowPath = Tess::toNarrow(std::u16string_view(path));
+        if (narrowPath.empty())
+            return 0;
+        return WriteFile(canvas, narrowPath);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
