@@ -15,6 +15,7 @@ struct MaskAccessor {
     std::int32_t leftMargin = 0, rightMargin = 0, topMargin = 0, bottomMargin = 0;  // pixels
     std::int32_t guard = 8;               // pixels kept blank along every edge
     const std::uint8_t* bits = nullptr;   // the mask's pixel rows
+    std::int32_t blackIndex = -1;         // colour index of black, found once per render; -1: none
 };
 
 // Payload area: header and compressed tracking text. One spare zero byte

@@ -1,0 +1,104 @@
+#include "plugins/latentimagemarkpack/renderer/DotScreen.h"
+
+#include "plugins/latentimagemarkpack/renderer/DibPalette.h"
+#include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
+
+#include <algorithm>
+
+namespace {
+
+// Cells up to this many tile positions get a lookup table; larger ones (only
+// from an edited pattern list file) are searched in a sorted list.
+constexpr std::int64_t kDenseLimit = 1 << 16;
+
+std::int64_t Key(std::int32_t x, std::int32_t y)
+{
+    return (static_cast<std::int64_t>(x) << 32) | static_cast<std::uint32_t>(y);
+}
+
+std::int32_t Wrap(std::int32_t value, std::int32_t period)
+{
+    const std::int32_t r = value % period;
+    return r < 0 ? r + period : r;
+}
+
+} // namespace
+
+void PrepareMaskTests(MaskAccessor& mask)
+{
+    std::int32_t index = 0;
+    mask.blackIndex = (mask.mask != nullptr && FindPaletteIndex(mask.mask, 0, index)) ? index : -1;
+}
+
+CellTile::CellTile(const std::int32_t* cells)
+{
+    if (cells == nullptr || cells[0] <= 0 || cells[1] <= 0)
+        return;
+    width_ = cells[0];
+    height_ = cells[1];
+    dense_ = static_cast<std::int64_t>(width_) * height_ <= kDenseLimit;
+    if (dense_)
+        table_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    for (const std::int32_t* pair = cells + 2; !(pair[0] == -1 && pair[1] == -1); pair += 2) {
+        const std::int32_t x = pair[0];
+        const std::int32_t y = pair[1];
+        // A position outside the tile can never match a reduced pixel position.
+        if (x < 0 || x >= width_ || y < 0 || y >= height_)
+            continue;
+        if (dense_)
+            table_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = 1;
+        else
+            sparse_.push_back(Key(x, y));
+    }
+    std::sort(sparse_.begin(), sparse_.end());
+}
+
+bool CellTile::isDot(std::int32_t tileX, std::int32_t tileY) const
+{
+    if (dense_)
+        return table_[static_cast<std::size_t>(tileY) * static_cast<std::size_t>(width_) +
+                      static_cast<std::size_t>(tileX)] != 0;
+    return std::binary_search(sparse_.begin(), sparse_.end(), Key(tileX, tileY));
+}
+
+int StampCell(std::uint8_t* canvas, std::int32_t x, std::int32_t y, const CellTile& cell)
+{
+    if (cell.drawsNothing())
+        return 0;
+    const std::int32_t width = DibWidth(canvas);
+    const std::int32_t height = DibHeight(canvas);
+    const std::size_t stride = DibRowStride(width, 1);
+    std::uint8_t* bits = DibPixelBits(canvas);
+    for (std::int32_t dy = -kDiamondRadius; dy <= kDiamondRadius; ++dy) {
+        const std::int32_t Y = y + dy;
+        if (Y < 0 || Y >= height)
+            continue;
+        const std::int32_t reach = kDiamondRadius - (dy < 0 ? -dy : dy);
+        const std::int32_t tileY = Wrap(Y, cell.height());
+        std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - Y) * stride;
+        const std::int32_t first = std::max(x - reach, 0);
+        const std::int32_t last = std::min(x + reach, width - 1);
+        for (std::int32_t X = first; X <= last; ++X) {
+            if (cell.isDot(Wrap(X, cell.width()), tileY))
+                row[X / 8] = static_cast<std::uint8_t>(row[X / 8] & ~(0x80u >> (X % 8)));
+        }
+    }
+    return 1;
+}
+
+void StampSolidDiamond(const RenderState& state, std::int32_t x, std::int32_t y)
+{
+    if (state.mask.mask == nullptr || state.canvas == nullptr)
+        return;
+    std::int32_t black = 0;
+    if (!FindPaletteIndex(state.canvas, 0, black))
+        return;
+    for (std::int32_t k = 0; k <= kDiamondRadius; ++k) {
+        for (std::int32_t X = x - kDiamondRadius + k; X <= x + kDiamondRadius - k; ++X) {
+            if (IsInside(state.mask, X, y + k))
+                SetCanvasPixel(state.canvas, X, y + k, black);
+            if (IsInside(state.mask, X, y - k))
+                SetCanvasPixel(state.canvas, X, y - k, black);
+        }
+    }
+}

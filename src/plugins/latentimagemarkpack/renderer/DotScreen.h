@@ -1,0 +1,71 @@
+#pragma once
+
+#include "plugins/latentimagemarkpack/renderer/RenderState.h"
+
+#include <cstdint>
+
+// Dot screening: the word-mask tests at a point and the stamping of module
+// diamonds with the dots of a cell.
+//
+// A cell list (generation's parsed dot-cell string) is a cell width w and
+// height h followed by dot positions (x, y), ended by (-1, -1). The cell tiles
+// the whole canvas from its top-left corner: canvas pixel (X, Y) is a dot when
+// (X mod w, Y mod h) is listed.
+
+// Half-width of a module diamond: it covers |dx| + |dy| <= 6, 85 pixels.
+constexpr int kDiamondRadius = 6;
+
+// Finds the mask's black colour index once, before the tests below are used.
+void PrepareMaskTests(MaskAccessor& mask);
+
+// True when guard + left margin < x < width - right margin - guard and
+// guard + top margin < y < height - bottom margin - guard.
+inline bool IsInside(const MaskAccessor& mask, std::int32_t x, std::int32_t y)
+{
+    return mask.guard + mask.leftMargin < x && x < mask.width - mask.rightMargin - mask.guard &&
+           mask.guard + mask.topMargin < y && y < mask.height - mask.bottomMargin - mask.guard;
+}
+
+// True when the mask pixel at (x, y) is not black; false on the word, and
+// always false when the mask has no black index. Callers test IsInside first:
+// the point is not checked.
+inline bool IsBackground(const MaskAccessor& mask, std::int32_t x, std::int32_t y)
+{
+    if (mask.blackIndex < 0)
+        return false;
+    const std::size_t stride = (static_cast<std::size_t>(mask.width) + 31) / 32 * 4;
+    const std::uint8_t byte = mask.bits[static_cast<std::size_t>(mask.height - 1 - y) * stride + x / 8];
+    const int bit = (byte >> (7 - x % 8)) & 1;
+    return bit != mask.blackIndex;
+}
+
+// The dots of one cell list, ready for stamping: a lookup by tile position in
+// place of a search through the list.
+class CellTile {
+public:
+    // `cells` may be null; a null list, or a width or height of 0 or less, draws nothing.
+    // Dots are read from the second pair up to the first (-1, -1); the list must end with that pair.
+    explicit CellTile(const std::int32_t* cells);
+
+    bool drawsNothing() const { return width_ <= 0 || height_ <= 0; }
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
+    bool isDot(std::int32_t tileX, std::int32_t tileY) const;  // 0 <= tileX < width, 0 <= tileY < height
+
+private:
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    bool dense_ = true;                   // dots_ is a width x height table, else a sorted list of (x, y)
+    Tess::Vector<std::uint8_t> table_;
+    Tess::Vector<std::int64_t> sparse_;   // (x << 32) | y, for cells too large for a table
+};
+
+// Fills the module diamond centred at (x, y) with the cell's dots: every pixel
+// with |dx| + |dy| <= 6 that lies on the canvas and is a dot of the cell is
+// blackened; other pixels are left as they are. The guard does not apply.
+// Returns 0 without drawing when the cell draws nothing, else 1.
+int StampCell(std::uint8_t* canvas, std::int32_t x, std::int32_t y, const CellTile& cell);
+
+// Blackens the whole diamond centred at (x, y), clipped to the printable area
+// (IsInside) of the mask. Draws nothing when the canvas has no black index.
+void StampSolidDiamond(const RenderState& state, std::int32_t x, std::int32_t y);
