@@ -1,0 +1,162 @@
+#include "tools/patternfile/PatternFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint8_t kMagic[4] = {0x1B, 'L', 'I', 'M'};
+
+std::uint32_t LoadU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::int32_t LoadI32(const std::uint8_t* p)
+{
+    const std::uint32_t u = LoadU32(p);
+    return u <= 0x7FFFFFFFu ? static_cast<std::int32_t>(u)
+                            : static_cast<std::int32_t>(static_cast<std::int64_t>(u) - 0x100000000LL);
+}
+
+// Closes a descriptor when the reader leaves, by return or by exception.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads exactly `size` bytes unless the file ends first; returns the count read.
+std::size_t ReadFully(int fd, std::uint8_t* into, std::size_t size, const std::string& path)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, into + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw PatternFileError("cannot read " + path + ": " + std::strerror(errno));
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+} // namespace
+
+PatternImage::PatternImage(std::int32_t widthPx, std::int32_t heightPx)
+    : widthPx_(widthPx), heightPx_(heightPx), rowBytes_(0)
+{
+    if (widthPx <= 0 || heightPx <= 0)
+        throw std::invalid_argument("pattern image size " + std::to_string(widthPx) + " x " +
+                                    std::to_string(heightPx) + " is not positive");
+    rowBytes_ = PatternRowBytes(widthPx);
+    bits_.assign(rowBytes_ * static_cast<std::size_t>(heightPx), 0xFF);
+}
+
+PatternHeader CheckPatternHeader(const std::uint8_t* head, std::size_t headBytes, std::uint64_t fileSize)
+{
+    if (fileSize == 0)
+        throw PatternFileError("file is empty");
+    const std::size_t magicBytes = headBytes < sizeof kMagic ? headBytes : sizeof kMagic;
+    if (std::memcmp(head, kMagic, magicBytes) != 0)
+        throw PatternFileError("not a pattern file: wrong magic");
+    if (fileSize < kPatternHeaderSize || headBytes < kPatternHeaderSize)
+        throw PatternFileError("file is truncated: " + std::to_string(fileSize) + " bytes, shorter than the " +
+                               std::to_string(kPatternHeaderSize) + "-byte header");
+
+    const std::uint32_t headerLength = LoadU32(head + 4);
+    if (headerLength != kPatternHeaderSize)
+        throw PatternFileError("header length " + std::to_string(headerLength) + ", expected " +
+                               std::to_string(kPatternHeaderSize));
+
+    PatternHeader header;
+    header.dataLength = LoadU32(head + 8);
+    header.widthPx = LoadI32(head + 12);
+    header.heightPx = LoadI32(head + 16);
+    if (header.widthPx <= 0)
+        throw PatternFileError("width " + std::to_string(header.widthPx) + " is not positive");
+    if (header.heightPx <= 0)
+        throw PatternFileError("height " + std::to_string(header.heightPx) + " is not positive");
+
+    // Both sizes are below 2^31, so this product stays below 2^61.
+    const std::uint64_t expected = (static_cast<std::uint64_t>(header.widthPx) + 31) / 32 * 4 *
+                                   static_cast<std::uint64_t>(header.heightPx);
+    const std::string sizes = "width " + std::to_string(header.widthPx) + " and height " +
+                              std::to_string(header.heightPx);
+    if (expected > std::numeric_limits<std::uint32_t>::max() ||
+        expected + kPatternHeaderSize > std::numeric_limits<std::size_t>::max())
+        throw PatternFileError(sizes + " are too large: the data would be " + std::to_string(expected) +
+                               " bytes, more than the 32-bit data length can hold");
+    if (header.dataLength != expected)
+        throw PatternFileError("data length " + std::to_string(header.dataLength) + " does not match " + sizes +
+                               " (expected " + std::to_string(expected) + ")");
+
+    const std::uint64_t total = kPatternHeaderSize + expected;
+    if (fileSize < total)
+        throw PatternFileError("file is truncated: " + std::to_string(fileSize) + " of " + std::to_string(total) +
+                               " bytes");
+    if (fileSize > total)
+        throw PatternFileError("file has " + std::to_string(fileSize - total) + " extra bytes after the data (" +
+                               std::to_string(total) + " expected, " + std::to_string(fileSize) + " found)");
+    return header;
+}
+
+PatternImage ParsePatternFile(const std::uint8_t* bytes, std::size_t size)
+{
+    const std::size_t headBytes = size < kPatternHeaderSize ? size : kPatternHeaderSize;
+    const PatternHeader header = CheckPatternHeader(bytes, headBytes, size);
+    PatternImage image(header.widthPx, header.heightPx);
+    const std::vector<std::uint8_t>& bits = image.bits();
+    if (!bits.empty())
+        std::memcpy(image.row(0), bytes + kPatternHeaderSize, bits.size());
+    return image;
+}
+
+PatternImage ReadPatternFile(const std::string& path)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        throw PatternFileError("cannot open " + path + ": " + std::strerror(errno));
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        throw PatternFileError("cannot open " + path + ": " + std::strerror(errno));
+    if (S_ISDIR(status.st_mode))
+        throw PatternFileError("cannot open " + path + ": " + std::strerror(EISDIR));
+    if (!S_ISREG(status.st_mode))
+        throw PatternFileError("cannot open " + path + ": not a regular file");
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+
+    std::uint8_t head[kPatternHeaderSize] = {};
+    const std::size_t headBytes = ReadFully(file.get(), head, sizeof head, path);
+    const PatternHeader header = CheckPatternHeader(head, headBytes, fileSize);
+
+    // The packed rows come first in the data; the zero tail after them is not needed.
+    PatternImage image(header.widthPx, header.heightPx);
+    const std::size_t rowsBytes = image.bits().size();
+    const std::size_t got = ReadFully(file.get(), image.row(0), rowsBytes, path);
+    if (got < rowsBytes)
+        throw PatternFileError("file is truncated: " + std::to_string(kPatternHeaderSize + got) + " of " +
+                               std::to_string(kPatternHeaderSize + std::uint64_t{header.dataLength}) +
+                               " bytes");
+    return image;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Reader of pattern image files, the 600-dpi 1-bit page patterns the renderer
+// writes. File layout, little-endian, exactly 20 + S bytes:
+//
+//   0   4  magic: the byte 0x1B, then ASCII "LIM"
+//   4   4  header length, 20
+//   8   4  data length S = ceil(width / 32) x 4 x height
+//   12  4  width in pixels (signed 32-bit, must be positive)
+//   16  4  height in pixels (signed 32-bit, must be positive)
+//   20  S  the rows from the top of the image down, each ceil(width / 8) bytes
+//          with no padding; then zeros up to S bytes
+//
+// Within a row byte the most significant bit is the leftmost pixel; bit 0 is a
+// black dot, bit 1 white paper. The zero tail after the rows and the bits of a
+// row's last byte beyond the width are not checked.
+
+// Every reading failure. what() is one line naming what is wrong, e.g.
+// "header length 24, expected 20" or "file is truncated: 12 of 36 bytes";
+// only the open failure names the file, so callers prefix the path otherwise.
+class PatternFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr std::size_t kPatternHeaderSize = 20;
+
+// Bytes of one packed row as stored in the file: ceil(widthPx / 8).
+inline std::size_t PatternRowBytes(std::int32_t widthPx)
+{
+    return (static_cast<std::size_t>(widthPx) + 7) / 8;
+}
+
+// A 1-bit page in the file's bit order, origin top-left, x the column. Rows
+// are packed top to bottom, rowBytes() apart, with no padding.
+class PatternImage {
+public:
+    // An all-white image (every bit 1, including the bits beyond the width).
+    // Sizes must be positive; throws std::invalid_argument otherwise.
+    PatternImage(std::int32_t widthPx, std::int32_t heightPx);
+
+    std::int32_t widthPx() const { return widthPx_; }
+    std::int32_t heightPx() const { return heightPx_; }
+    std::size_t rowBytes() const { return rowBytes_; }
+
+    // Row y, 0 <= y < heightPx(); not range-checked.
+    const std::uint8_t* row(std::int32_t y) const { return bits_.data() + static_cast<std::size_t>(y) * rowBytes_; }
+    std::uint8_t* row(std::int32_t y) { return bits_.data() + static_cast<std::size_t>(y) * rowBytes_; }
+
+    // True where pixel (x, y) is a black dot (bit 0). 0 <= x < widthPx(),
+    // 0 <= y < heightPx(); not range-checked.
+    bool isBlack(std::int32_t x, std::int32_t y) const
+    {
+        return (row(y)[x >> 3] & (0x80u >> (x & 7))) == 0;
+    }
+    // Makes pixel (x, y) black or white; same ranges, not checked.
+    void setBlack(std::int32_t x, std::int32_t y, bool black)
+    {
+        std::uint8_t& byte = row(y)[x >> 3];
+        const auto bit = static_cast<std::uint8_t>(0x80u >> (x & 7));
+        byte = black ? static_cast<std::uint8_t>(byte & ~bit) : static_cast<std::uint8_t>(byte | bit);
+    }
+
+    // All rows, heightPx() x rowBytes() bytes.
+    const std::vector<std::uint8_t>& bits() const { return bits_; }
+
+private:
+    std::int32_t widthPx_;
+    std::int32_t heightPx_;
+    std::size_t rowBytes_;
+    std::vector<std::uint8_t> bits_;
+};
+
+// The header fields of a file whose header has been checked.
+struct PatternHeader {
+    std::int32_t widthPx = 0;
+    std::int32_t heightPx = 0;
+    std::uint32_t dataLength = 0;  // S
+};
+
+// Checks the first min(fileSize, 20) bytes of a file of `fileSize` bytes: the
+// magic, the header length, positive sizes, a data length S that fits 32 bits
+// and equals ceil(width / 32) x 4 x height, and a file size of exactly 20 + S.
+// Throws PatternFileError naming the first fault.
+PatternHeader CheckPatternHeader(const std::uint8_t* head, std::size_t headBytes, std::uint64_t fileSize);
+
+// Parses a whole pattern file held in memory. Throws PatternFileError.
+PatternImage ParsePatternFile(const std::uint8_t* bytes, std::size_t size);
+
+// Reads a pattern file; the file is checked before its data is read, so a bad
+// header never makes a large allocation. Throws PatternFileError; an open or
+// read failure gives "cannot open PATH: REASON" or "cannot read PATH: REASON".
+PatternImage ReadPatternFile(const std::string& path);
