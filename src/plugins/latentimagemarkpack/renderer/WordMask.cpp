@@ -1,0 +1,465 @@
+#include "plugins/latentimagemarkpack/renderer/WordMask.h"
+
+#include "plugins/latentimagemarkpack/renderer/BitmapToDib.h"
+#include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
+#include "platform/MonoBitmap.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr std::int32_t kDefaultScreenDpi = 96;
+constexpr std::int32_t kWordPointSize = 625;   // character height in points
+constexpr std::int32_t kPointsPerInch = 72;
+constexpr std::int32_t kMaskGuardPx = 8;
+constexpr char16_t kWord[] = u"COPY ";
+constexpr int kWordRepeats = 10;
+constexpr char kFaceName[] = "Arial";
+
+// 45 degrees as the single-precision value with bit pattern 0x3F490FDC, one
+// unit in the last place above the float nearest to pi/4. The line spacing
+// along the left edge is the line step divided by its cosine, computed in
+// single precision; the bit pattern fixes the argument exactly.
+float LineAngle() noexcept
+{
+    constexpr std::uint32_t kBits = 0x3F490FDCu;
+    float angle;
+    std::memcpy(&angle, &kBits, sizeof angle);
+    return angle;
+}
+
+// Windows MulDiv: number * numerator / denominator with a 64-bit product,
+// rounded half away from zero; -1 when the denominator is 0 or the result
+// does not fit 32 bits.
+std::int32_t MulDiv(std::int32_t number, std::int32_t numerator, std::int32_t denominator) noexcept
+{
+    if (denominator == 0)
+        return -1;
+    std::int64_t product = static_cast<std::int64_t>(number) * numerator;
+    std::int64_t divisor = denominator;
+    if (divisor < 0) {
+        product = -product;
+        divisor = -divisor;
+    }
+    const std::int64_t magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
+    const std::int64_t result = product < 0 ? -magnitude : magnitude;
+    if (result > std::numeric_limits<std::int32_t>::max() || result < std::numeric_limits<std::int32_t>::min())
+        return -1;
+    return static_cast<std::int32_t>(result);
+}
+
+// value * emPx / unitsPerEm rounded half away from zero, for value >= 0.
+std::int32_t ScaleUnits(std::int64_t value, std::int32_t emPx, std::int32_t unitsPerEm) noexcept
+{
+    if (value <= 0 || unitsPerEm <= 0)
+        return 0;
+    const std::int64_t scaled = (2 * value * emPx + unitsPerEm) / (2 * static_cast<std::int64_t>(unitsPerEm));
+    return static_cast<std::int32_t>(std::min<std::int64_t>(scaled, std::numeric_limits<std::int32_t>::max()));
+}
+
+// ---------------------------------------------------------------------------
+// Owners of the FreeType and fontconfig objects of one mask.
+
+struct FreeTypeLibrary {
+    FT_Library library = nullptr;
+    FreeTypeLibrary() { if (FT_Init_FreeType(&library) != 0) library = nullptr; }
+    ~FreeTypeLibrary() { if (library != nullptr) FT_Done_FreeType(library); }
+    FreeTypeLibrary(const FreeTypeLibrary&) = delete;
+    FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
+};
+
+struct FreeTypeFace {
+    FT_Face face = nullptr;
+    FreeTypeFace(FT_Library library, const WordFace& source)
+    {
+        if (library == nullptr || FT_New_Face(library, source.file.c_str(), source.index, &face) != 0)
+            face = nullptr;
+    }
+    ~FreeTypeFace() { if (face != nullptr) FT_Done_Face(face); }
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+};
+
+struct FcPatternOwner {
+    FcPattern* pattern;
+    explicit FcPatternOwner(FcPattern* p) : pattern(p) {}
+    ~FcPatternOwner() { if (pattern != nullptr) FcPatternDestroy(pattern); }
+    FcPatternOwner(const FcPatternOwner&) = delete;
+    FcPatternOwner& operator=(const FcPatternOwner&) = delete;
+};
+
+bool ReadVerticalMetrics(FT_Face face, FaceVerticalMetrics& units)
+{
+    if (face->units_per_EM == 0)
+        return false;
+    units.unitsPerEm = face->units_per_EM;
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (hhea != nullptr) {
+        units.hheaAscender = hhea->Ascender;
+        units.hheaDescender = hhea->Descender;
+        units.hheaLineGap = hhea->Line_Gap;
+    } else {
+        units.hheaAscender = face->ascender;
+        units.hheaDescender = face->descender;
+        units.hheaLineGap = std::max(0, face->height - (face->ascender - face->descender));
+    }
+    if (os2 != nullptr && os2->version != 0xFFFFu) {
+        units.winAscent = os2->usWinAscent;
+        units.winDescent = os2->usWinDescent;
+    } else {
+        units.winAscent = units.hheaAscender;
+        units.winDescent = -units.hheaDescender;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Glyph images and their placement along one text line.
+
+// One rasterised glyph, turned 45 degrees counter-clockwise, with its pen
+// origin at (0, 0): ink rows top-down, most significant bit leftmost, 1 = ink.
+struct GlyphImage {
+    FT_UInt index = 0;
+    std::int32_t advancePx = 0;   // hinted advance along the text direction, whole pixels
+    std::int32_t leftPx = 0;      // first column, relative to the pen origin
+    std::int32_t topPx = 0;       // first row above the pen origin (y up)
+    std::int32_t widthPx = 0;
+    std::int32_t rows = 0;
+    std::size_t pitch = 0;        // bytes per row
+    Tess::Vector<std::uint8_t> bits;
+};
+
+// A glyph of a line, its image's top-left corner relative to the line's
+// reference point (y down).
+struct Placement {
+    const GlyphImage* image;
+    std::int32_t leftPx;
+    std::int32_t topPx;
+};
+
+// Rasterises `index` with the face's current size and transform.
+bool RasteriseGlyph(FT_Face face, FT_UInt index, GlyphImage& image)
+{
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0)
+        return false;
+    FT_GlyphSlot slot = face->glyph;
+    // The metrics are those of the untransformed, hinted glyph: its advance
+    // along the text direction, already a whole number of pixels.
+    image.index = index;
+    image.advancePx = static_cast<std::int32_t>((slot->metrics.horiAdvance + 32) >> 6);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        return false;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.rows != 0 && bitmap.width != 0)
+        return false;
+    image.leftPx = slot->bitmap_left;
+    image.topPx = slot->bitmap_top;
+    image.widthPx = static_cast<std::int32_t>(bitmap.width);
+    image.rows = static_cast<std::int32_t>(bitmap.rows);
+    image.pitch = (bitmap.width + 7) / 8;
+    image.bits.assign(image.pitch * bitmap.rows, 0);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        // A negative pitch means the rows are stored bottom-up.
+        const unsigned char* source = bitmap.pitch >= 0
+            ? bitmap.buffer + static_cast<std::size_t>(row) * static_cast<std::size_t>(bitmap.pitch)
+            : bitmap.buffer + static_cast<std::size_t>(bitmap.rows - 1 - row) * static_cast<std::size_t>(-bitmap.pitch);
+        std::memcpy(image.bits.data() + row * image.pitch, source, image.pitch);
+    }
+    return true;
+}
+
+// Paints the ink of `image` black with its top-left corner at (leftPx, topPx),
+// clipped to the bitmap.
+void PaintGlyph(Tess::Platform::MonoBitmap& bitmap, const GlyphImage& image, std::int64_t leftPx, std::int64_t topPx)
+{
+    const std::int64_t firstRow = std::max<std::int64_t>(0, -topPx);
+    const std::int64_t endRow = std::min<std::int64_t>(image.rows, bitmap.height() - topPx);
+    const std::int64_t firstColumn = std::max<std::int64_t>(0, -leftPx);
+    const std::int64_t endColumn = std::min<std::int64_t>(image.widthPx, bitmap.width() - leftPx);
+    if (firstRow >= endRow || firstColumn >= endColumn)
+        return;
+    for (std::int64_t row = firstRow; row < endRow; ++row) {
+        const std::uint8_t* source = image.bits.data() + static_cast<std::size_t>(row) * image.pitch;
+        const auto y = static_cast<std::int32_t>(topPx + row);
+        std::int64_t column = firstColumn;
+        while (column < endColumn) {
+            const std::uint8_t byte = source[column / 8];
+            if (byte == 0) {
+                column = (column / 8 + 1) * 8;
+                continue;
+            }
+            if ((byte & (0x80u >> (column % 8))) != 0)
+                bitmap.setPixel(static_cast<std::int32_t>(leftPx + column), y, true);
+            ++column;
+        }
+    }
+}
+
+// The word drawn with its reference point at (0, 0): each distinct glyph
+// rasterised once, and where each character's image lands.
+struct WordLine {
+    Tess::Vector<GlyphImage> glyphs;
+    Tess::Vector<Placement> placements;  // glyphs with ink only
+    // Bounds of all inked images, relative to the reference point.
+    std::int64_t inkTopPx = 0;
+    std::int64_t inkBottomPx = 0;   // exclusive
+};
+
+// Lays out `text` for a 45-degree escapement with the reference point at the
+// top-left of the text cell. The baseline origin lies one ascent across the
+// text direction from the reference point, at ascent x (sin 45, cos 45) in
+// image coordinates (y down); the pen then moves along (cos 45, -sin 45) by
+// the whole-pixel advances, and each glyph's image is placed at the pen
+// position rounded to the nearest pixel.
+bool LayOutLine(FT_Face face, const WordMaskMetrics& metrics, const Tess::WString& text, WordLine& line)
+{
+    // Turn the outlines 45 degrees counter-clockwise (FreeType's y axis points up).
+    const double half = std::sqrt(0.5);
+    const auto unit = static_cast<FT_Fixed>(std::lround(half * 65536.0));
+    FT_Matrix rotation{unit, -unit, unit, unit};
+    FT_Set_Transform(face, &rotation, nullptr);
+
+    line.glyphs.reserve(text.size());  // no reallocation: placements point into it
+    std::int64_t advancePx = 0;
+    bool anyInk = false;
+    for (const char16_t unitChar : text) {
+        // The word is plain ASCII: every code unit is a whole character.
+        const FT_UInt index = FT_Get_Char_Index(face, unitChar);
+        auto found = std::find_if(line.glyphs.begin(), line.glyphs.end(),
+                                  [index](const GlyphImage& g) { return g.index == index; });
+        if (found == line.glyphs.end()) {
+            line.glyphs.emplace_back();
+            if (!RasteriseGlyph(face, index, line.glyphs.back()))
+                return false;
+            found = line.glyphs.end() - 1;
+        }
+        const GlyphImage& image = *found;
+        const double alongPx = static_cast<double>(metrics.ascentPx + advancePx) * half;
+        const double acrossPx = static_cast<double>(metrics.ascentPx - advancePx) * half;
+        const std::int64_t penX = std::llround(alongPx);
+        const std::int64_t penY = std::llround(acrossPx);
+        if (image.rows > 0 && image.widthPx > 0) {
+            const Placement placement{&image, static_cast<std::int32_t>(penX + image.leftPx),
+                                      static_cast<std::int32_t>(penY - image.topPx)};
+            const std::int64_t bottom = placement.topPx + static_cast<std::int64_t>(image.rows);
+            line.inkTopPx = anyInk ? std::min<std::int64_t>(line.inkTopPx, placement.topPx) : placement.topPx;
+            line.inkBottomPx = anyInk ? std::max(line.inkBottomPx, bottom) : bottom;
+            anyInk = true;
+            line.placements.push_back(placement);
+        }
+        advancePx += image.advancePx;
+    }
+    return true;
+}
+
+// Sets the face to the em height for the screen resolution and derives its
+// text metrics.
+bool SizeWordFace(FT_Face face, WordMaskMetrics& metrics)
+{
+    // A negative character height is the em height in pixels.
+    const std::int32_t height = WordFontHeight(ScreenDpi());
+    if (height >= 0)
+        return false;
+    const std::int32_t emPx = -height;
+    FaceVerticalMetrics units;
+    if (!ReadVerticalMetrics(face, units))
+        return false;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emPx)) != 0)
+        return false;
+    metrics = ScaleWordMaskMetrics(units, emPx);
+    return true;
+}
+
+// Draws the word lines into a white bitmap of the mask size.
+bool DrawWordLines(Tess::Platform::MonoBitmap& bitmap, WordLines lines)
+{
+    WordFace source;
+    if (!MatchWordFace(source))
+        return false;
+    FreeTypeLibrary library;
+    FreeTypeFace face(library.library, source);
+    WordMaskMetrics metrics;
+    if (face.face == nullptr || !SizeWordFace(face.face, metrics))
+        return false;
+    WordLine line;
+    if (!LayOutLine(face.face, metrics, WordMaskText(), line))
+        return false;
+
+    // Line i starts at (0, trunc(i x s)), s the line step divided by the
+    // cosine of 45 degrees, all in single precision: consecutive lines lie one
+    // line step apart across the text direction.
+    const std::int32_t heightPx = bitmap.height();
+    const float spacing = static_cast<float>(metrics.lineStepPx) / std::cos(LineAngle());
+    for (std::int32_t i = 0; i < heightPx; ++i) {
+        const auto top = static_cast<std::int64_t>(static_cast<float>(i) * spacing);
+        if (lines == WordLines::Touching) {
+            // Lines only move down as i grows: once the highest ink of a line
+            // lies below the bitmap, no later line reaches it either.
+            if (top + line.inkTopPx >= heightPx)
+                break;
+            if (top + line.inkBottomPx <= 0)
+                continue;
+        }
+        for (const Placement& placement : line.placements)
+            PaintGlyph(bitmap, *placement.image, placement.leftPx, top + placement.topPx);
+    }
+    return true;
+}
+
+} // namespace
+
+std::int32_t ScreenDpi() noexcept
+{
+    const char* text = std::getenv("LIM_SCREEN_DPI");
+    if (text == nullptr || *text == '\0')
+        return kDefaultScreenDpi;
+    std::int64_t value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9')
+            return kDefaultScreenDpi;
+        value = value * 10 + (*p - '0');
+        if (value > std::numeric_limits<std::int32_t>::max())
+            return kDefaultScreenDpi;
+    }
+    return value > 0 ? static_cast<std::int32_t>(value) : kDefaultScreenDpi;
+}
+
+std::int32_t WordFontHeight(std::int32_t screenDpi) noexcept
+{
+    if (screenDpi <= 0)
+        return 0;
+    const std::int32_t points = MulDiv(kWordPointSize, screenDpi, kPointsPerInch);
+    return points > 0 ? -points : 0;
+}
+
+Tess::WString WordMaskText()
+{
+    Tess::WString text;
+    for (int i = 0; i < kWordRepeats; ++i)
+        text += kWord;
+    return text;
+}
+
+WordMaskMetrics ScaleWordMaskMetrics(const FaceVerticalMetrics& units, std::int32_t emPx) noexcept
+{
+    WordMaskMetrics metrics;
+    metrics.emHeightPx = emPx;
+    metrics.ascentPx = ScaleUnits(units.winAscent, emPx, units.unitsPerEm);
+    metrics.descentPx = ScaleUnits(units.winDescent, emPx, units.unitsPerEm);
+    const std::int64_t winHeight = static_cast<std::int64_t>(units.winAscent) + units.winDescent;
+    const std::int64_t hheaHeight = static_cast<std::int64_t>(units.hheaAscender) - units.hheaDescender;
+    const std::int64_t gap = std::max<std::int64_t>(0, units.hheaLineGap - (winHeight - hheaHeight));
+    metrics.externalLeadingPx = ScaleUnits(gap, emPx, units.unitsPerEm);
+    metrics.lineStepPx = metrics.ascentPx + metrics.descentPx + metrics.externalLeadingPx;
+    return metrics;
+}
+
+bool MatchWordFace(WordFace& face)
+{
+    FcPatternOwner request(FcPatternCreate());
+    if (request.pattern == nullptr)
+        return false;
+    FcPatternAddString(request.pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFaceName));
+    FcPatternAddInteger(request.pattern, FC_WEIGHT, FC_WEIGHT_NORMAL);
+    FcPatternAddInteger(request.pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(request.pattern, FC_OUTLINE, FcTrue);
+    if (!FcConfigSubstitute(nullptr, request.pattern, FcMatchPattern))
+        return false;
+    FcDefaultSubstitute(request.pattern);
+    FcResult result = FcResultNoMatch;
+    FcPatternOwner match(FcFontMatch(nullptr, request.pattern, &result));
+    if (match.pattern == nullptr)
+        return false;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match.pattern, FC_FILE, 0, &file) != FcResultMatch || file == nullptr)
+        return false;
+    int index = 0;
+    if (FcPatternGetInteger(match.pattern, FC_INDEX, 0, &index) != FcResultMatch)
+        index = 0;
+    FcChar8* family = nullptr;
+    face.file = reinterpret_cast<const char*>(file);
+    face.index = index;
+    face.family.clear();
+    if (FcPatternGetString(match.pattern, FC_FAMILY, 0, &family) == FcResultMatch && family != nullptr)
+        face.family = reinterpret_cast<const char*>(family);
+    return true;
+}
+
+bool ReadFaceVerticalMetrics(const WordFace& face, FaceVerticalMetrics& units)
+{
+    FreeTypeLibrary library;
+    FreeTypeFace opened(library.library, face);
+    return opened.face != nullptr && ReadVerticalMetrics(opened.face, units);
+}
+
+void AttachMask(RenderState& state, DibBlock mask) noexcept
+{
+    state.maskBlock = std::move(mask);
+    MaskAccessor accessor;
+    accessor.leftMargin = state.leftMargin;
+    accessor.rightMargin = state.rightMargin;
+    accessor.topMargin = state.topMargin;
+    accessor.bottomMargin = state.bottomMargin;
+    accessor.guard = kMaskGuardPx;
+    if (state.maskBlock.size() >= kInfoHeaderSize) {
+        const std::uint8_t* header = state.maskBlock.data();
+        accessor.mask = header;
+        accessor.width = DibWidth(header);
+        accessor.height = DibHeight(header);
+        accessor.bits = DibPixelBits(header);
+    }
+    state.mask = accessor;
+}
+
+int BuildWordMask(RenderState& state) noexcept
+{
+    return BuildWordMask(state, WordLines::Touching);
+}
+
+int BuildWordMask(RenderState& state, WordLines lines) noexcept
+{
+    if (state.canvas == nullptr)
+        return 0;
+    try {
+        const std::int32_t widthPx = DibWidth(state.canvas);
+        const std::int32_t heightPx = DibHeight(state.canvas);
+        // A new bitmap is white all over.
+        const auto bitmap = Tess::Platform::MonoBitmap::create(widthPx, heightPx);
+        if (!bitmap)
+            return 0;
+        if (!DrawWordLines(*bitmap, lines))
+            return 0;
+
+        // Paint the strips outside the margins white (x, y, width, height).
+        const std::int32_t left = state.leftMargin, right = state.rightMargin;
+        const std::int32_t top = state.topMargin, bottom = state.bottomMargin;
+        const std::int32_t middleHeight = heightPx - bottom - top;
+        bitmap->fillWhite(0, 0, widthPx, top);
+        bitmap->fillWhite(0, heightPx - bottom, widthPx, bottom);
+        bitmap->fillWhite(0, top, left, middleHeight);
+        bitmap->fillWhite(widthPx - right, top, right, middleHeight);
+
+        DibBlock mask = BitmapToDib(*bitmap, 0, nullptr);
+        if (mask.empty())
+            return 0;
+        AttachMask(state, std::move(mask));
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    } catch (const std::length_error&) {
+        return 0;
+    }
+}
