@@ -12,6 +12,18 @@ public:
     CSettingDlg();
     virtual ~CSettingDlg();
 
+    // Renders one pattern page and writes the pattern file: collects the
+    // tracking record, draws the word mask, lays the page out and writes the
+    // file. Returns true when the file was written; on any failure nothing is
+    // written and everything made is released.
+    // Texts are zero-terminated narrow texts (tracking and extra text in the
+    // ANSI code page); `outputPath` is UTF-16. `landscape` non-zero exchanges
+    // width and height. A null cell list draws no dots of its kind.
+    bool GeneratePatternImage(const char* tracking, const char16_t* outputPath, const char* serial,
+                              const char* extra, std::int32_t pageWidth, std::int32_t pageHeight,
+                              std::int32_t landscape, const std::int32_t* backgroundCells,
+                              const std::int32_t* wordCells);
+
     std::int32_t optionFlag = 0;      // not used by the render output
     Tess::String extraText;           // cut to 64 characters into the record when not empty
     Tess::String serialText;          // cut to 10 characters

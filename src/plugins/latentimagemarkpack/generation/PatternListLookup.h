@@ -1,0 +1,25 @@
+#pragma once
+
+#include "plugins/latentimagemarkpack/generation/DotCell.h"
+#include "platform/Path.h"
+
+#include <cstdint>
+#include <string_view>
+
+// The pattern list file that may lie beside a pattern file: a settings-store
+// document with one section per model identifier, each holding the keys
+// "DarkPtRemainingDots", "DarkPtVanishingDots", "LightPtRemainingDots" and
+// "LightPtVanishingDots" (dot-cell strings).
+constexpr char kPatternListFileName[] = "Qvxlim.xml";
+
+// The two cell lists of one model and darkness.
+struct PatternCells {
+    CellList remaining;   // background cells
+    CellList vanishing;   // word cells
+};
+
+// Reads the section `modelIdentifier` of the pattern list file at `path` and
+// parses the two keys of the darkness (non-zero `darkPattern`: the Dark keys).
+// A file that cannot be read, a missing section, key or value all give empty
+// lists. The file is only read, never written.
+PatternCells LookupPatternList(const Tess::Path& path, std::string_view modelIdentifier, std::int32_t darkPattern);

@@ -1,0 +1,190 @@
+#include "plugins/latentimagemarkpack/generation/DotCell.h"
+#include "plugins/latentimagemarkpack/generation/DotCellCatalogue.h"
+#include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
+#include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
+#include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
+#include "platform/TextConversion.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// A small page keeps the end-to-end cases quick; it still holds data blocks and markers.
+constexpr std::int32_t kWidth = 1400;
+constexpr std::int32_t kHeight = 1000;
+
+// The four cell keys of section "MFP-A04", each a distinct cell.
+constexpr char kPatternList[] = R"(<?xml version="1.0"?>
+<SettingsStore>
+  <Section key="MFP-A04">
+    <Setting key="DarkPtRemainingDots">{12,12},{5,0},{6,0},{5,1},{6,1},{-1,-1}</Setting>
+    <Setting key="DarkPtVanishingDots">{6,6},{3,0},{0,3},{-1,-1}</Setting>
+    <Setting key="LightPtRemainingDots">{ 4, 4},{1 ,1},{2,1}</Setting>
+    <Setting key="LightPtVanishingDots">{8,8},{0,0},{-1,-1}</Setting>
+  </Section>
+</SettingsStore>
+)";
+
+std::vector<std::int32_t> Ints(const CellList& cells)
+{
+    return {cells.begin(), cells.end()};
+}
+
+class GeneratePatternTest : public testing::Test {
+protected:
+    // Runs generation with fixed texts; returns the pattern file's bytes ("" when none was written).
+    std::string Generate(const std::string& output, std::int32_t model, std::int32_t dark,
+                         std::int32_t width = kWidth, std::int32_t height = kHeight, std::int32_t landscape = 0)
+    {
+        const Tess::WString path = Tess::toWide(output);
+        GeneratePattern(model, dark, "Track 42", path.c_str(), "SN0001", "Extra", width, height, landscape);
+        return ReadFileBytes(output);
+    }
+
+    // Renders directly with given cells, bypassing the cell choice.
+    std::string Render(const std::string& output, CellList background, CellList word)
+    {
+        const Tess::WString path = Tess::toWide(output);
+        renderPatternImage("Track 42", path.c_str(), "SN0001", "Extra", kWidth, kHeight, 0,
+                           CellsForRenderer(background), CellsForRenderer(word));
+        return ReadFileBytes(output);
+    }
+
+    std::string CatalogueRender(const std::string& output, std::int32_t model, std::int32_t dark)
+    {
+        CataloguePair pair;
+        EXPECT_TRUE(LookupCatalogue(model, dark, pair));
+        return Render(output, ParseDotCellString(pair.remaining), ParseDotCellString(pair.vanishing));
+    }
+
+    ScopedEnv testSwitch{"KORAL_LIM_TEST", ""};
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(GeneratePatternTest, PatternListReadsTheModelsSectionAndTheDarknessKeys)
+{
+    WriteFileBytes(dir.file("Qvxlim.xml"), kPatternList);
+    const Tess::Path path(dir.file("Qvxlim.xml"));
+
+    const PatternCells dark = LookupPatternList(path, "MFP-A04", 1);
+    EXPECT_EQ(Ints(dark.remaining), (std::vector<std::int32_t>{12, 12, 5, 0, 6, 0, 5, 1, 6, 1, -1, -1}));
+    EXPECT_EQ(Ints(dark.vanishing), (std::vector<std::int32_t>{6, 6, 3, 0, 0, 3, -1, -1}));
+
+    const PatternCells light = LookupPatternList(path, "MFP-A04", 0);
+    EXPECT_EQ(Ints(light.remaining), (std::vector<std::int32_t>{4, 4, 1, 1, 2, 1}));   // blanks, no terminator
+    EXPECT_EQ(Ints(light.vanishing), (std::vector<std::int32_t>{8, 8, 0, 0, -1, -1}));
+
+    const PatternCells other = LookupPatternList(path, "MFP-A03", 1);
+    EXPECT_TRUE(other.remaining.empty());
+    EXPECT_TRUE(other.vanishing.empty());
+}
+
+TEST_F(GeneratePatternTest, PatternListBesideTheOutputReplacesTheCatalogue)
+{
+    WriteFileBytes(dir.file("Qvxlim.xml"), kPatternList);
+    struct stat before {};
+    stat(dir.file("Qvxlim.xml").c_str(), &before);
+
+    // Index 12 is "MFP-A04": the file's cells, dark and light.
+    const PatternCells dark = LookupPatternList(Tess::Path(dir.file("Qvxlim.xml")), "MFP-A04", 1);
+    const PatternCells light = LookupPatternList(Tess::Path(dir.file("Qvxlim.xml")), "MFP-A04", 0);
+    TempDir other;
+    EXPECT_EQ(Generate(dir.file("dark.lim"), 12, 1), Render(other.file("dark.lim"), dark.remaining, dark.vanishing));
+    EXPECT_EQ(Generate(dir.file("light.lim"), 12, 0), Render(other.file("light.lim"), light.remaining, light.vanishing));
+    EXPECT_NE(Generate(dir.file("dark.lim"), 12, 1), CatalogueRender(other.file("cat.lim"), 12, 1));
+
+    // A model without a section: neither kind of dot, only the solid markers.
+    const std::string bare = Generate(dir.file("bare.lim"), 13, 1);
+    ASSERT_FALSE(bare.empty());
+    EXPECT_EQ(bare, Render(other.file("none.lim"), {}, {}));
+
+    // The pattern list file is only read.
+    struct stat after {};
+    stat(dir.file("Qvxlim.xml").c_str(), &after);
+    EXPECT_EQ(ReadFileBytes(dir.file("Qvxlim.xml")), kPatternList);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_F(GeneratePatternTest, WithoutAPatternListTheCatalogueIsUsed)
+{
+    WriteFileBytes(dir.file("Qvxlim.xml"), kPatternList);
+    TempDir elsewhere;
+    TempDir reference;
+    for (std::int32_t dark : {0, 1, 2, -1}) {
+        SCOPED_TRACE(dark);
+        EXPECT_EQ(Generate(elsewhere.file("page.lim"), 12, dark),
+                  CatalogueRender(reference.file("page.lim"), 12, dark != 0));
+    }
+}
+
+TEST_F(GeneratePatternTest, BadPatternListsGiveEmptyCellsNotACrash)
+{
+    TempDir reference;
+    const std::string none = Render(reference.file("none.lim"), {}, {});
+    const char* documents[] = {
+        "this is not XML at all",
+        "<SettingsStore><Section key=\"MFP-A04\">",
+        "<SettingsStore><Section key=\"MFP-A04\"><Setting key=\"DarkPtRemainingDots\">hello</Setting>"
+        "<Setting key=\"DarkPtVanishingDots\">{,},{}}</Setting></Section></SettingsStore>",
+        "",
+    };
+    for (const char* document : documents) {
+        SCOPED_TRACE(document);
+        WriteFileBytes(dir.file("Qvxlim.xml"), document);
+        EXPECT_EQ(Generate(dir.file("page.lim"), 12, 1), none);
+    }
+}
+
+TEST_F(GeneratePatternTest, RunsWithTheTestSwitchAreIdentical)
+{
+    const std::string first = Generate(dir.file("a.lim"), 5, 1);
+    const std::string second = Generate(dir.file("b.lim"), 5, 1);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(GeneratePatternTest, LandscapeExchangesWidthAndHeight)
+{
+    auto le32 = [](const std::string& file, std::size_t offset) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, file.data() + offset, 4);
+        return value;
+    };
+    const std::string portrait = Generate(dir.file("portrait.lim"), 1, 0, 4960, 7016, 0);
+    const std::string landscape = Generate(dir.file("landscape.lim"), 1, 0, 4960, 7016, 1);
+    ASSERT_EQ(portrait.size(), 20u + 155u * 4u * 7016u);   // rows padded to 32 pixels
+    EXPECT_EQ(le32(portrait, 12), 4960u);
+    EXPECT_EQ(le32(portrait, 16), 7016u);
+    ASSERT_EQ(landscape.size(), 20u + 220u * 4u * 4960u);
+    EXPECT_EQ(le32(landscape, 12), 7016u);
+    EXPECT_EQ(le32(landscape, 16), 4960u);
+}
+
+TEST_F(GeneratePatternTest, NoFileForBadSizesModelsOrDirectories)
+{
+    const struct {
+        const char* what;
+        std::int32_t model, width, height;
+        std::string output;
+    } cases[] = {
+        {"zero width", 1, 0, 1000, dir.file("a.lim")},
+        {"negative height", 1, 1000, -5, dir.file("b.lim")},
+        {"too large to allocate", 1, 200000, 200000, dir.file("c.lim")},
+        {"model outside the catalogue", 16, 1000, 1000, dir.file("d.lim")},
+        {"negative model", -1, 1000, 1000, dir.file("e.lim")},
+        {"missing directory", 1, 1000, 1000, dir.file("missing/f.lim")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Generate(c.output, c.model, 1, c.width, c.height), "");
+        EXPECT_FALSE(FileExists(c.output));
+    }
+}
