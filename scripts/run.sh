@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the main job: the assistant generates an A4 portrait
-# pattern page with the built plug-in library.
+# Sets up, builds and runs the main job: the assistant generates an A4
+# portrait pattern page with the built plug-in library, and limview writes
+# previews of the page and of a simulated photocopy beside it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -12,3 +13,4 @@ bin="$root/build/bin"
 "$bin/elipassist64" "$bin/liblimpack64.so" /m=12 /d=1 /s="Sample tracking text" /n=SN00012345 \
   /j="Sample extra text" /w=4960 /h=7016 /o=0 /p="$out/page.lim"
 echo "pattern file: $out/page.lim"
+"$bin/limview" "$out/page.lim" "$out"

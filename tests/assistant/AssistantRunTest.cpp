@@ -88,3 +88,27 @@ TEST_F(AssistantRunTest, FailuresGiveOneLineAndTheirExitCode)
         EXPECT_EQ(FileExists(record()), c.entryCalled);
     }
 }
+
+// The real plug-in library, end to end: a page is written, and a page that
+// cannot be made is reported with the non-zero exit.
+TEST_F(AssistantRunTest, GeneratesAPatternFileWithThePlugIn)
+{
+    const std::map<std::string, std::string> environment{{"KORAL_LIM_TEST", ""}};
+    const std::string out = dir.file("page.lim");
+    ProgramResult result = RunProgram({ELIPASSIST, LIMPACK, "/m=12", "/d=1", "/s=Tracking", "/w=1200", "/h=900",
+                                       "/p=" + out},
+                                      environment);
+    EXPECT_EQ(result.exitCode, kExitWritten) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string page = ReadFileBytes(out);
+    ASSERT_EQ(page.size(), 20u + 152u * 900u);
+    EXPECT_EQ(page.substr(0, 4), "\x1BLIM");
+
+    for (const char* size : {"/w=0", "/w=-4960", "/w=200000"}) {
+        SCOPED_TRACE(size);
+        const std::string bad = dir.file("bad.lim");
+        result = RunProgram({ELIPASSIST, LIMPACK, size, "/h=200000", "/p=" + bad}, environment);
+        EXPECT_EQ(result.exitCode, kExitNotWritten);
+        EXPECT_FALSE(FileExists(bad));
+    }
+}

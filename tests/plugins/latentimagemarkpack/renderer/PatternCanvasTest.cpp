@@ -137,8 +137,9 @@ TEST(SetCanvasPixel, WideDepthsFillThePixelBytesAndMidDepthsAreLeftAlone)
 
 TEST(DibHeaderAccessors, ReadInfoAndCoreHeaders)
 {
-    // Core header: 12 bytes, 16-bit width 7, height 3, planes 1, bit count 1.
-    const std::uint8_t core[] = {12, 0, 0, 0, 7, 0, 3, 0, 1, 0, 1, 0};
+    // Core header: 12 bytes, 16-bit width 7, height 3, planes 1, bit count 1;
+    // then a 6-byte colour table and the pixel rows.
+    const std::uint8_t core[24] = {12, 0, 0, 0, 7, 0, 3, 0, 1, 0, 1, 0};
     EXPECT_EQ(DibWidth(core), 7);
     EXPECT_EQ(DibHeight(core), 3);
     EXPECT_EQ(DibBitCount(core), 1);
