@@ -49,7 +49,7 @@ char ansiDefaultChar()
 bool wideToCodePage(unsigned codePage, std::u16string_view wide, char replacement, String& out)
 {
     out.clear();
-    const std::string charset = codePage == kUtf8CodePage ? std::string("UTF-8") : "CP" + std::to_string(codePage);
+    const std::string charset = charsetOf(codePage);
 
     // The converter reads UTF-16 as little-endian bytes.
     String bytes(wide.size() * 2, '\0');
@@ -63,6 +63,11 @@ bool wideToCodePage(unsigned codePage, std::u16string_view wide, char replacemen
 bool wideToAnsi(std::u16string_view wide, char replacement, String& out)
 {
     return wideToCodePage(ansiCodePage(), wide, replacement, out);
+}
+
+bool codePageToNarrow(unsigned codePage, std::string_view bytes, String& out)
+{
+    return convertCharset(charsetOf(codePage).c_str(), "UTF-8", bytes, "\xEF\xBF\xBD", out);
 }
 
 } // namespace Tess::Platform

@@ -29,4 +29,9 @@ TESS_API bool wideToCodePage(unsigned codePage, std::u16string_view wide, char r
 // wideToCodePage with the system ANSI code page.
 TESS_API bool wideToAnsi(std::u16string_view wide, char replacement, String& out);
 
+// Converts text in code page `codePage` to the framework's narrow form
+// (UTF-8). Bytes that are not a character of the code page become U+FFFD.
+// Returns false, leaving `out` empty, when the code page is unknown.
+TESS_API bool codePageToNarrow(unsigned codePage, std::string_view bytes, String& out);
+
 } // namespace Tess::Platform

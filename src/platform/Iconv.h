@@ -8,7 +8,7 @@
 namespace Tess::Platform {
 
 // Re-encodes `input` from charset `from` to charset `to` (iconv names).
-// `from` is either "UTF-8" or "UTF-16LE". Every input character the target
+// Every input character the target
 // charset cannot represent, and every malformed input sequence, becomes
 // `replacement` (already in the target encoding) and the conversion goes on.
 // Returns false, leaving `out` empty, when iconv does not know the pair.
