@@ -31,6 +31,11 @@ bool parseCodePage(const char* text, unsigned& codePage)
     return true;
 }
 
+std::string charsetOf(unsigned codePage)
+{
+    return codePage == kUtf8CodePage ? std::string("UTF-8") : "CP" + std::to_string(codePage);
+}
+
 } // namespace
 
 unsigned ansiCodePage()
