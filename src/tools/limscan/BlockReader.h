@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/limscan/ModuleReader.h"
+
+#include <cstdint>
+#include <vector>
+
+// What one block of the page gave.
+struct BlockReading {
+    bool inImage = false;       // every module and map position lies in the image, and no map module is blank
+    bool isData = false;        // its group map decoded and names six or more usable groups
+    int usableGroups = 0;
+    bool identified = false;    // the identifier's codewords decoded
+    int offset = -1;            // stream offset of the first payload symbol
+    int checkByte = -1;
+    std::vector<int> symbols;   // payload symbols from `offset` on; -1 where a codeword failed
+    int codewordsCorrected = 0; // codewords that needed correction (map and data)
+    int codewordsFailed = 0;
+};
+
+// Reads the block whose origin lies at image pixel (ox, oy): the group map in
+// the two map bands, then the data modules of the usable groups in table
+// order, decoding every Reed-Solomon codeword with error correction.
+BlockReading ReadBlock(const ModuleReader& modules, std::int32_t ox, std::int32_t oy);
+
+// The group map of a block from its 48 map bits (ring values 0-23, then
+// 48-71; 1 = background cells). Fills the 16 group flags and returns true when
+// all three codewords decode and the map is consistent: the all-usable flag
+// matches the flags and the unused data positions are 0.
+bool DecodeGroupMap(const std::uint8_t (&bits)[48], bool (&flags)[16], int& corrected, int& failed);

@@ -1,0 +1,188 @@
+#include "tools/limscan/LimScanCommand.h"
+
+#include "platform/AnsiCodePage.h"
+#include "tools/limscan/PageImage.h"
+#include "tools/limscan/TrackingReader.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr char kUsage[] = "usage: limscan [--model N --dark 0|1 | --patterns FILE] [--text] PAGE";
+
+struct Options {
+    std::optional<int> model;
+    std::optional<int> dark;
+    std::string patterns;
+    bool text = false;
+    std::string page;
+};
+
+int ParseInt(const std::string& switchName, const char* value)
+{
+    std::size_t used = 0;
+    int number = 0;
+    try {
+        number = std::stoi(value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || value[used] != '\0')
+        throw std::invalid_argument(switchName + " needs a number, got \"" + value + "\"");
+    return number;
+}
+
+Options ParseOptions(int count, const char* const* arguments)
+{
+    Options options;
+    for (int i = 1; i < count; ++i) {
+        const std::string_view argument(arguments[i]);
+        auto value = [&]() -> const char* {
+            if (i + 1 >= count)
+                throw std::invalid_argument(std::string(argument) + " needs a value");
+            return arguments[++i];
+        };
+        if (argument == "--model")
+            options.model = ParseInt("--model", value());
+        else if (argument == "--dark")
+            options.dark = ParseInt("--dark", value());
+        else if (argument == "--patterns")
+            options.patterns = value();
+        else if (argument == "--text")
+            options.text = true;
+        else if (!argument.empty() && argument[0] == '-')
+            throw std::invalid_argument("unknown option " + std::string(argument));
+        else if (options.page.empty())
+            options.page = argument;
+        else
+            throw std::invalid_argument("only one page can be read at a time");
+    }
+    if (options.page.empty())
+        throw std::invalid_argument("no page given");
+    if (!options.patterns.empty() && (options.model || options.dark))
+        throw std::invalid_argument("--patterns cannot be combined with --model or --dark");
+    if (options.model && (*options.model < 0 || *options.model > 15))
+        throw std::invalid_argument("--model must be 0 to 15");
+    if (options.dark && *options.dark != 0 && *options.dark != 1)
+        throw std::invalid_argument("--dark must be 0 or 1");
+    return options;
+}
+
+std::vector<CellPair> Candidates(const Options& options)
+{
+    if (!options.patterns.empty())
+        return PatternListCellPairs(options.patterns);
+    std::vector<CellPair> pairs;
+    for (int model = 0; model < 16; ++model) {
+        if (options.model && model != *options.model)
+            continue;
+        for (int dark : {1, 0})
+            if (!options.dark || dark == *options.dark)
+                pairs.push_back(CatalogueCellPair(model, dark));
+    }
+    if (!options.model && !options.dark)
+        return AllCatalogueCellPairs();
+    return pairs;
+}
+
+// A text of the record as UTF-8: from the ANSI code page, or kept when it is
+// already valid UTF-8 and `maybeUtf8` (the serial number arrives unconverted).
+std::string ToUtf8(const std::string& bytes, bool maybeUtf8)
+{
+    if (maybeUtf8) {
+        nlohmann::json j = bytes;
+        try {
+            (void)j.dump();
+            return bytes;
+        } catch (const nlohmann::json::type_error&) {
+        }
+    }
+    Tess::String narrow;
+    if (Tess::Platform::codePageToNarrow(Tess::Platform::ansiCodePage(), bytes, narrow))
+        return std::string(narrow.c_str(), narrow.size());
+    const std::string quoted = nlohmann::json(bytes).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json::parse(quoted).get<std::string>();
+}
+
+nlohmann::json Describe(const TrackingRead& read)
+{
+    nlohmann::json record;
+    record["date_time"] = read.fields.dateTime;
+    record["serial_number"] = ToUtf8(read.fields.serialNumber, true);
+    record["adapter_address"] = read.fields.adapterAddress;
+    record["user_name"] = ToUtf8(read.fields.userName, false);
+    record["extra_text"] = ToUtf8(read.fields.extraText, false);
+    record["tracking_text"] = ToUtf8(read.fields.trackingText, false);
+    const int least = read.agreeing.empty() ? 0 : *std::min_element(read.agreeing.begin(), read.agreeing.end());
+    record["read"] = {
+        {"cells", read.cells},
+        {"page_origin", {read.origin.x, read.origin.y}},
+        {"blocks_read", read.blocksRead},
+        {"maps_decoded", read.mapsDecoded},
+        {"data_blocks", read.dataBlocks},
+        {"codewords_corrected", read.codewordsCorrected},
+        {"codewords_failed", read.codewordsFailed},
+        {"copies_agreeing_least", least},
+        {"copies_agreeing", read.agreeing},
+        {"copies_disagreeing", read.disagreeing},
+    };
+    return record;
+}
+
+void PrintText(const nlohmann::json& record, std::ostream& out)
+{
+    static constexpr std::pair<const char*, const char*> kLines[] = {
+        {"date_time", "Date and time"}, {"serial_number", "Serial number"}, {"adapter_address", "Adapter address"},
+        {"user_name", "User name"},     {"extra_text", "Extra text"},       {"tracking_text", "Tracking text"},
+    };
+    for (const auto& [key, label] : kLines)
+        out << label << ": " << record[key].get<std::string>() << "\n";
+    const nlohmann::json& read = record["read"];
+    out << "Read with " << read["cells"].get<std::string>() << ": " << read["data_blocks"] << " data blocks of "
+        << read["blocks_read"] << " blocks, " << read["codewords_corrected"] << " codewords corrected, each symbol in at least "
+        << read["copies_agreeing_least"] << " agreeing copies\n";
+}
+
+} // namespace
+
+int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::ostream& err)
+{
+    Options options;
+    std::vector<CellPair> candidates;
+    try {
+        options = ParseOptions(count, arguments);
+        candidates = Candidates(options);
+    } catch (const std::exception& e) {
+        err << "limscan: " << e.what() << "\n" << kUsage << "\n";
+        return kScanBadInput;
+    }
+
+    TrackingRead read;
+    try {
+        const PatternImage image = ReadPageImage(options.page);
+        read = ReadTracking(image, candidates);
+    } catch (const PatternFileError& e) {
+        err << "limscan: " << options.page << ": " << e.what() << "\n";
+        return kScanBadInput;
+    } catch (const std::bad_alloc&) {
+        err << "limscan: " << options.page << ": the page is too large to read\n";
+        return kScanBadInput;
+    }
+    if (!read.found) {
+        err << "limscan: no tracking data found (" << read.failure << ")\n";
+        return kScanNotFound;
+    }
+
+    const nlohmann::json record = Describe(read);
+    if (options.text)
+        PrintText(record, out);
+    else
+        out << record.dump() << "\n";
+    return kScanFound;
+}

@@ -1,0 +1,171 @@
+#include "tools/limscan/ModuleReader.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kInnerReach = 5;
+constexpr int kReach = 6;
+// Tiles up to this many positions get a mask per phase.
+constexpr std::int64_t kLargestMaskTable = 4096;
+
+struct Offset {
+    int dx, dy;
+};
+
+// The inner diamond's pixels in bit order: rows from the top, each row from
+// right to left, so a row's pixels read from the packed image (leftmost in the
+// highest bit) drop into place with one shift.
+constexpr std::array<Offset, 61> MakeDiamond()
+{
+    std::array<Offset, 61> offsets{};
+    std::size_t i = 0;
+    for (int dy = -kInnerReach; dy <= kInnerReach; ++dy) {
+        const int reach = kInnerReach - (dy < 0 ? -dy : dy);
+        for (int dx = reach; dx >= -reach; --dx)
+            offsets[i++] = {dx, dy};
+    }
+    return offsets;
+}
+constexpr std::array<Offset, 61> kDiamond = MakeDiamond();
+
+// The rim, |dx| + |dy| = 6: shared with the neighbouring modules, whose dots
+// may land there too, so only a missing dot counts against a cell.
+constexpr std::array<Offset, 24> MakeRim()
+{
+    std::array<Offset, 24> offsets{};
+    std::size_t i = 0;
+    for (int dy = -kReach; dy <= kReach; ++dy) {
+        const int reach = kReach - (dy < 0 ? -dy : dy);
+        offsets[i++] = {-reach, dy};
+        if (reach != 0)
+            offsets[i++] = {reach, dy};
+    }
+    return offsets;
+}
+constexpr std::array<Offset, 24> kRim = MakeRim();
+
+std::int64_t Wrap(std::int64_t value, std::int64_t period)
+{
+    const std::int64_t r = value % period;
+    return r < 0 ? r + period : r;
+}
+
+} // namespace
+
+ModuleReader::ModuleReader(const PatternImage& image, const CellPair& cells, PagePhase origin)
+    : image_(image), origin_(origin), background_(makeMasks(cells.background)), word_(makeMasks(cells.word))
+{
+}
+
+namespace {
+
+// Bit i of a diamond's inner mask is kDiamond[i]; bit i of its rim is kRim[i].
+template <class IsDot>
+void FillDiamond(IsDot isDot, std::uint64_t& inner, std::uint32_t& rim)
+{
+    inner = 0;
+    rim = 0;
+    for (std::size_t i = 0; i < kDiamond.size(); ++i)
+        if (isDot(kDiamond[i].dx, kDiamond[i].dy))
+            inner |= std::uint64_t{1} << i;
+    for (std::size_t i = 0; i < kRim.size(); ++i)
+        if (isDot(kRim[i].dx, kRim[i].dy))
+            rim |= std::uint32_t{1} << i;
+}
+
+} // namespace
+
+ModuleReader::CellMasks ModuleReader::makeMasks(const CellPattern& cell) const
+{
+    CellMasks masks;
+    masks.cell = &cell;
+    masks.width = cell.width();
+    masks.height = cell.height();
+    if (static_cast<std::int64_t>(masks.width) * masks.height > kLargestMaskTable)
+        return masks;
+    masks.byPhase.resize(static_cast<std::size_t>(masks.width) * static_cast<std::size_t>(masks.height));
+    for (std::int32_t py = 0; py < masks.height; ++py)
+        for (std::int32_t px = 0; px < masks.width; ++px) {
+            Diamond& d = masks.byPhase[static_cast<std::size_t>(py) * static_cast<std::size_t>(masks.width) +
+                                       static_cast<std::size_t>(px)];
+            FillDiamond([&](int dx, int dy) { return cell.isDot(px + dx, py + dy); }, d.inner, d.rim);
+        }
+    return masks;
+}
+
+ModuleReader::Diamond ModuleReader::expected(const CellMasks& masks, std::int64_t pageX, std::int64_t pageY) const
+{
+    if (!masks.byPhase.empty())
+        return masks.byPhase[static_cast<std::size_t>(Wrap(pageY, masks.height) * masks.width +
+                                                      Wrap(pageX, masks.width))];
+    Diamond d;
+    FillDiamond([&](int dx, int dy) { return masks.cell->isDot(pageX + dx, pageY + dy); }, d.inner, d.rim);
+    return d;
+}
+
+ModuleReader::Diamond ModuleReader::observed(std::int32_t x, std::int32_t y) const
+{
+    Diamond d;
+    const bool whole = x - kReach >= 0 && y - kReach >= 0 && x + kReach < image_.widthPx() &&
+                       y + kReach < image_.heightPx();
+    if (!whole) {
+        FillDiamond(
+            [&](int dx, int dy) {
+                const std::int32_t X = x + dx;
+                const std::int32_t Y = y + dy;
+                return X >= 0 && Y >= 0 && X < image_.widthPx() && Y < image_.heightPx() && image_.isBlack(X, Y);
+            },
+            d.inner, d.rim);
+        return d;
+    }
+    unsigned innerBit = 0;
+    unsigned rimBit = 0;
+    for (int dy = -kReach; dy <= kReach; ++dy) {
+        const int reach = kReach - (dy < 0 ? -dy : dy);
+        const int count = 2 * reach + 1;
+        // Up to 13 pixels from x - reach: take the three bytes that hold them.
+        const std::uint8_t* row = image_.row(y + dy);
+        const std::int32_t first = x - reach;
+        const std::size_t byte = static_cast<std::size_t>(first) >> 3;
+        std::uint32_t window = static_cast<std::uint32_t>(row[byte]) << 16;
+        if (byte + 1 < image_.rowBytes())
+            window |= static_cast<std::uint32_t>(row[byte + 1]) << 8;
+        if (byte + 2 < image_.rowBytes())
+            window |= row[byte + 2];
+        window = ~window;   // black pixels are 0 bits
+        const unsigned shift = 24 - static_cast<unsigned>(first & 7) - static_cast<unsigned>(count);
+        // The row's pixels, leftmost in the highest bit: the inner ones drop
+        // into place (rows run right to left in the mask); the two ends are rim.
+        const std::uint32_t pixels = (window >> shift) & ((1u << count) - 1);
+        const std::uint32_t left = (pixels >> (count - 1)) & 1u;
+        const std::uint32_t right = pixels & 1u;
+        if (count == 1) {
+            d.rim |= left << rimBit++;
+            continue;
+        }
+        d.rim |= left << rimBit++;
+        d.rim |= right << rimBit++;
+        const int innerCount = count - 2;
+        d.inner |= static_cast<std::uint64_t>((pixels >> 1) & ((1u << innerCount) - 1)) << innerBit;
+        innerBit += static_cast<unsigned>(innerCount);
+    }
+    return d;
+}
+
+ModuleReading ModuleReader::read(std::int32_t x, std::int32_t y) const
+{
+    const Diamond seen = observed(x, y);
+    const std::int64_t pageX = static_cast<std::int64_t>(x) - origin_.x;
+    const std::int64_t pageY = static_cast<std::int64_t>(y) - origin_.y;
+    const Diamond background = expected(background_, pageX, pageY);
+    const Diamond word = expected(word_, pageX, pageY);
+    ModuleReading reading;
+    reading.backgroundMisses = __builtin_popcountll(seen.inner ^ background.inner) +
+                               __builtin_popcount(background.rim & ~seen.rim);
+    reading.wordMisses = __builtin_popcountll(seen.inner ^ word.inner) + __builtin_popcount(word.rim & ~seen.rim);
+    reading.word = reading.wordMisses < reading.backgroundMisses;
+    const bool bothDraw = (background.inner | background.rim) != 0 && (word.inner | word.rim) != 0;
+    reading.blank = bothDraw && seen.inner == 0 && seen.rim == 0;
+    return reading;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tools/patternfile/PatternFile.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Where the page's origin (its top-left pixel as rendered) lies in the image.
+struct PagePhase {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// Tile period over which black pixels are counted by position: every
+// catalogue cell's width and height divide it.
+constexpr int kTilePeriod = 24;
+
+// What one pass over the black pixels of an image tells.
+struct PageSurvey {
+    long long blackPixels = 0;
+    // Rough page origins from the blank gutters between blocks, within a few
+    // pixels; the block lattice repeats every (228, 0) and (114, 114) pixels,
+    // so each stands for all origins those steps away.
+    std::vector<PagePhase> roughOrigins;
+    // Black pixels by (x mod 24, y mod 24) of the image: the dot cells, which
+    // tile from the page origin, show here at their phase.
+    std::array<long long, kTilePeriod * kTilePeriod> tileCounts{};
+};
+
+// Counts the image's black pixels along both 45-degree directions, modulo the
+// lattice period, and matches the counts against the module rows and columns
+// of a block to find the gutters.
+PageSurvey SurveyPage(const PatternImage& image);
