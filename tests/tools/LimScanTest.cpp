@@ -181,6 +181,13 @@ TEST(LimScanProgramTest, RoundTripOfChosenTexts)
     const ProgramResult read = RunProgram({LIMSCAN, "--model", "0", "--dark", "1", "--text", page});
     ASSERT_EQ(read.exitCode, kScanFound) << read.err;
     EXPECT_NE(read.out.find("Date and time: 2"), std::string::npos) << read.out;
+
+    // The same page as a 1-bit PNG, as limview writes it.
+    const ProgramResult preview = RunProgram({LIMVIEW, page, dir.file("preview")});
+    ASSERT_EQ(preview.exitCode, 0) << preview.err;
+    const ProgramResult fromPng = RunProgram({LIMSCAN, "--text", dir.file("preview/page.png")});
+    ASSERT_EQ(fromPng.exitCode, kScanFound) << fromPng.err;
+    EXPECT_EQ(fromPng.out.substr(0, 30), read.out.substr(0, 30));
 }
 
 TEST(LimScanProgramTest, ExitCodesAndMessages)
