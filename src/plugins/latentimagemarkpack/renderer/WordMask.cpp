@@ -1,8 +1,7 @@
 #include "plugins/latentimagemarkpack/renderer/WordMask.h"
 
-#include "plugins/latentimagemarkpack/renderer/BitmapToDib.h"
+#include "plugins/latentimagemarkpack/renderer/LittleEndian.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
-#include "platform/MonoBitmap.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -19,6 +18,10 @@
 #include <utility>
 
 namespace {
+
+// Fields of the info header that a converted device bitmap leaves 0.
+constexpr std::size_t kXPelsPerMeterOffset = 24;
+constexpr std::size_t kYPelsPerMeterOffset = 28;
 
 constexpr std::int32_t kDefaultScreenDpi = 96;
 constexpr std::int32_t kWordPointSize = 625;   // character height in points
@@ -181,30 +184,64 @@ bool RasteriseGlyph(FT_Face face, FT_UInt index, GlyphImage& image)
     return true;
 }
 
+// The mask while it is drawn: a bottom-up 1-bit DIB whose bit 0 is black.
+struct MaskRows {
+    std::uint8_t* bits;
+    std::int32_t widthPx;
+    std::int32_t heightPx;
+    std::size_t stride;
+
+    std::uint8_t* row(std::int64_t y) const
+    {
+        return bits + static_cast<std::size_t>(heightPx - 1 - y) * stride;
+    }
+};
+
 // Paints the ink of `image` black with its top-left corner at (leftPx, topPx),
-// clipped to the bitmap.
-void PaintGlyph(Tess::Platform::MonoBitmap& bitmap, const GlyphImage& image, std::int64_t leftPx, std::int64_t topPx)
+// clipped to the mask, eight glyph pixels at a time.
+void PaintGlyph(const MaskRows& mask, const GlyphImage& image, std::int64_t leftPx, std::int64_t topPx)
 {
     const std::int64_t firstRow = std::max<std::int64_t>(0, -topPx);
-    const std::int64_t endRow = std::min<std::int64_t>(image.rows, bitmap.height() - topPx);
+    const std::int64_t endRow = std::min<std::int64_t>(image.rows, mask.heightPx - topPx);
     const std::int64_t firstColumn = std::max<std::int64_t>(0, -leftPx);
-    const std::int64_t endColumn = std::min<std::int64_t>(image.widthPx, bitmap.width() - leftPx);
+    const std::int64_t endColumn = std::min<std::int64_t>(image.widthPx, mask.widthPx - leftPx);
     if (firstRow >= endRow || firstColumn >= endColumn)
         return;
     for (std::int64_t row = firstRow; row < endRow; ++row) {
         const std::uint8_t* source = image.bits.data() + static_cast<std::size_t>(row) * image.pitch;
-        const auto y = static_cast<std::int32_t>(topPx + row);
-        std::int64_t column = firstColumn;
-        while (column < endColumn) {
-            const std::uint8_t byte = source[column / 8];
-            if (byte == 0) {
-                column = (column / 8 + 1) * 8;
+        std::uint8_t* target = mask.row(topPx + row);
+        for (std::int64_t column = firstColumn & ~std::int64_t{7}; column < endColumn; column += 8) {
+            unsigned ink = source[column / 8];
+            // Leave out the glyph pixels that fall outside the mask.
+            if (column < firstColumn)
+                ink &= 0xFFu >> (firstColumn - column);
+            if (column + 8 > endColumn)
+                ink &= (0xFFu << (column + 8 - endColumn)) & 0xFFu;
+            if (ink == 0)
                 continue;
-            }
-            if ((byte & (0x80u >> (column % 8))) != 0)
-                bitmap.setPixel(static_cast<std::int32_t>(leftPx + column), y, true);
-            ++column;
+            // The eight pixels start at mask column x; they span target bytes x / 8 and the next.
+            const std::int64_t x = leftPx + column;
+            const std::int64_t byte = x >= 0 ? x / 8 : (x - 7) / 8;
+            const auto spread = static_cast<unsigned>(ink << (8 - (x - 8 * byte)));
+            if (byte >= 0 && (spread >> 8) != 0)
+                target[byte] = static_cast<std::uint8_t>(target[byte] & ~(spread >> 8));
+            if ((spread & 0xFFu) != 0)
+                target[byte + 1] = static_cast<std::uint8_t>(target[byte + 1] & ~(spread & 0xFFu));
         }
+    }
+}
+
+// Paints the rectangle (x, y, width, height) white, clipped to the mask.
+void PaintWhite(const MaskRows& mask, std::int32_t x, std::int32_t y, std::int32_t widthPx, std::int32_t heightPx)
+{
+    const std::int64_t x0 = std::max<std::int64_t>(0, x);
+    const std::int64_t y0 = std::max<std::int64_t>(0, y);
+    const std::int64_t x1 = std::min<std::int64_t>(mask.widthPx, static_cast<std::int64_t>(x) + widthPx);
+    const std::int64_t y1 = std::min<std::int64_t>(mask.heightPx, static_cast<std::int64_t>(y) + heightPx);
+    for (std::int64_t row = y0; row < y1; ++row) {
+        std::uint8_t* target = mask.row(row);
+        for (std::int64_t column = x0; column < x1; ++column)
+            target[column / 8] = static_cast<std::uint8_t>(target[column / 8] | (0x80u >> (column % 8)));
     }
 }
 
@@ -283,8 +320,8 @@ bool SizeWordFace(FT_Face face, WordMaskMetrics& metrics)
     return true;
 }
 
-// Draws the word lines into a white bitmap of the mask size.
-bool DrawWordLines(Tess::Platform::MonoBitmap& bitmap, WordLines lines)
+// Draws the word lines into a white mask.
+bool DrawWordLines(const MaskRows& mask, WordLines lines)
 {
     WordFace source;
     if (!MatchWordFace(source))
@@ -301,7 +338,7 @@ bool DrawWordLines(Tess::Platform::MonoBitmap& bitmap, WordLines lines)
     // Line i starts at (0, trunc(i x s)), s the line step divided by the
     // cosine of 45 degrees, all in single precision: consecutive lines lie one
     // line step apart across the text direction.
-    const std::int32_t heightPx = bitmap.height();
+    const std::int32_t heightPx = mask.heightPx;
     const float spacing = static_cast<float>(metrics.lineStepPx) / std::cos(LineAngle());
     for (std::int32_t i = 0; i < heightPx; ++i) {
         const auto top = static_cast<std::int64_t>(static_cast<float>(i) * spacing);
@@ -314,7 +351,7 @@ bool DrawWordLines(Tess::Platform::MonoBitmap& bitmap, WordLines lines)
                 continue;
         }
         for (const Placement& placement : line.placements)
-            PaintGlyph(bitmap, *placement.image, placement.leftPx, top + placement.topPx);
+            PaintGlyph(mask, *placement.image, placement.leftPx, top + placement.topPx);
     }
     return true;
 }
@@ -436,25 +473,27 @@ int BuildWordMask(RenderState& state, WordLines lines) noexcept
     try {
         const std::int32_t widthPx = DibWidth(state.canvas);
         const std::int32_t heightPx = DibHeight(state.canvas);
-        // A new bitmap is white all over.
-        const auto bitmap = Tess::Platform::MonoBitmap::create(widthPx, heightPx);
-        if (!bitmap)
+        // The mask is drawn straight into its device-independent form: the
+        // layout a monochrome bitmap converts to (info header, colour table
+        // black then white, bottom-up rows padded to 4 bytes), white all over.
+        DibBlock mask = CreateCanvas(widthPx, heightPx);
+        if (mask.empty())
             return 0;
-        if (!DrawWordLines(*bitmap, lines))
+        WriteLe32(mask.data() + kXPelsPerMeterOffset, 0);
+        WriteLe32(mask.data() + kYPelsPerMeterOffset, 0);
+        const MaskRows rows{DibPixelBits(mask.data()), widthPx, heightPx, DibRowStride(widthPx, 1)};
+        if (!DrawWordLines(rows, lines))
             return 0;
 
         // Paint the strips outside the margins white (x, y, width, height).
         const std::int32_t left = state.leftMargin, right = state.rightMargin;
         const std::int32_t top = state.topMargin, bottom = state.bottomMargin;
         const std::int32_t middleHeight = heightPx - bottom - top;
-        bitmap->fillWhite(0, 0, widthPx, top);
-        bitmap->fillWhite(0, heightPx - bottom, widthPx, bottom);
-        bitmap->fillWhite(0, top, left, middleHeight);
-        bitmap->fillWhite(widthPx - right, top, right, middleHeight);
+        PaintWhite(rows, 0, 0, widthPx, top);
+        PaintWhite(rows, 0, heightPx - bottom, widthPx, bottom);
+        PaintWhite(rows, 0, top, left, middleHeight);
+        PaintWhite(rows, widthPx - right, top, right, middleHeight);
 
-        DibBlock mask = BitmapToDib(*bitmap, 0, nullptr);
-        if (mask.empty())
-            return 0;
         AttachMask(state, std::move(mask));
         return 1;
     } catch (const std::bad_alloc&) {

@@ -5,6 +5,8 @@
 
 #include "support/ScopedEnv.h"
 
+#include "CanvasArt.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,9 +183,10 @@ TEST(WordMaskBuild, DrawingOnlyTouchingLinesEqualsDrawingAllLines)
         ASSERT_EQ(BuildWordMask(touching, WordLines::Touching), 1);
         ASSERT_EQ(BuildWordMask(all, WordLines::All), 1);
         EXPECT_TRUE(touching.maskBlock == all.maskBlock) << size.first << " x " << size.second;
-        EXPECT_NE(std::count(touching.maskBlock.begin() + 48, touching.maskBlock.end(), 0xFF),
-                  static_cast<std::ptrdiff_t>(touching.maskBlock.size() - 48))
-            << "no ink at all on " << size.first << " x " << size.second;
+        // Only a bitmap wide enough for the first glyphs (which start some 500
+        // pixels in from the left edge) gets ink at all.
+        const bool inked = CanvasArt(touching.maskBlock.data()).find('X') != std::string::npos;
+        EXPECT_EQ(inked, size.first > 500) << size.first << " x " << size.second;
     }
 }
 
