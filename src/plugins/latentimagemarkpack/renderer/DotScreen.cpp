@@ -51,6 +51,19 @@ CellTile::CellTile(const std::int32_t* cells)
             sparse_.push_back(Key(x, y));
     }
     std::sort(sparse_.begin(), sparse_.end());
+
+    if (!dense_)
+        return;
+    rowWords_.assign(table_.size(), 0);
+    for (std::int32_t ty = 0; ty < height_; ++ty)
+        for (std::int32_t tx = 0; tx < width_; ++tx) {
+            std::uint32_t word = 0;
+            for (std::int32_t i = 0; i < 32; ++i)
+                if (isDot((tx + i) % width_, ty))
+                    word |= 0x80000000u >> i;
+            rowWords_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width_) +
+                      static_cast<std::size_t>(tx)] = word;
+        }
 }
 
 bool CellTile::isDot(std::int32_t tileX, std::int32_t tileY) const
@@ -78,10 +91,31 @@ int StampCell(std::uint8_t* canvas, std::int32_t x, std::int32_t y, const CellTi
         std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - Y) * stride;
         const std::int32_t first = std::max(x - reach, 0);
         const std::int32_t last = std::min(x + reach, width - 1);
-        for (std::int32_t X = first; X <= last; ++X) {
-            if (cell.isDot(Wrap(X, cell.width()), tileY))
-                row[X / 8] = static_cast<std::uint8_t>(row[X / 8] & ~(0x80u >> (X % 8)));
+        if (first > last)
+            continue;
+        if (!cell.hasRowWords()) {
+            for (std::int32_t X = first; X <= last; ++X) {
+                if (cell.isDot(Wrap(X, cell.width()), tileY))
+                    row[X / 8] = static_cast<std::uint8_t>(row[X / 8] & ~(0x80u >> (X % 8)));
+            }
+            continue;
         }
+        // The row's dots from `first` on (at most 13 pixels), moved to their
+        // bit position in the three canvas bytes from first / 8, most
+        // significant bit leftmost.
+        const auto count = static_cast<unsigned>(last - first + 1);
+        const auto shift = static_cast<unsigned>(first % 8);
+        const std::uint32_t dots = cell.rowWord(first % cell.width(), tileY) >> (8 + shift);
+        const std::uint32_t span = ((1u << count) - 1) << (24 - shift - count);
+        const std::uint32_t clear = dots & span;
+        if (clear == 0)
+            continue;
+        std::uint8_t* bytes = row + first / 8;
+        bytes[0] = static_cast<std::uint8_t>(bytes[0] & ~(clear >> 16));
+        if ((clear & 0xFF00u) != 0)
+            bytes[1] = static_cast<std::uint8_t>(bytes[1] & ~(clear >> 8));
+        if ((clear & 0xFFu) != 0)
+            bytes[2] = static_cast<std::uint8_t>(bytes[2] & ~clear);
     }
     return 1;
 }

@@ -40,7 +40,8 @@ inline bool IsBackground(const MaskAccessor& mask, std::int32_t x, std::int32_t 
 }
 
 // The dots of one cell list, ready for stamping: a lookup by tile position in
-// place of a search through the list.
+// place of a search through the list, and for every tile row and column phase
+// the row's next 32 pixels as one word, so a diamond row is stamped at once.
 class CellTile {
 public:
     // `cells` may be null; a null list, or a width or height of 0 or less, draws nothing.
@@ -52,12 +53,23 @@ public:
     std::int32_t height() const { return height_; }
     bool isDot(std::int32_t tileX, std::int32_t tileY) const;  // 0 <= tileX < width, 0 <= tileY < height
 
+    // Whether the row words below exist (they do for tiles of up to 65536 positions).
+    bool hasRowWords() const { return !rowWords_.empty(); }
+    // Tile row tileY from column tileX on, 32 pixels wrapping around the tile:
+    // bit 31 is column tileX, bit 30 the next, ...; a set bit is a dot.
+    std::uint32_t rowWord(std::int32_t tileX, std::int32_t tileY) const
+    {
+        return rowWords_[static_cast<std::size_t>(tileY) * static_cast<std::size_t>(width_) +
+                         static_cast<std::size_t>(tileX)];
+    }
+
 private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    bool dense_ = true;                   // dots_ is a width x height table, else a sorted list of (x, y)
+    bool dense_ = true;                   // table_ is a width x height table, else sparse_ is a sorted list
     Tess::Vector<std::uint8_t> table_;
     Tess::Vector<std::int64_t> sparse_;   // (x << 32) | y, for cells too large for a table
+    Tess::Vector<std::uint32_t> rowWords_;
 };
 
 // Fills the module diamond centred at (x, y) with the cell's dots: every pixel
