@@ -54,16 +54,22 @@ CellTile::CellTile(const std::int32_t* cells)
 
     if (!dense_)
         return;
-    rowWords_.assign(table_.size(), 0);
+    rowWordColumns_ = width_ + 2 * kDiamondRadius + 1;
+    rowWords_.assign(static_cast<std::size_t>(rowWordColumns_) * static_cast<std::size_t>(height_), 0);
     for (std::int32_t ty = 0; ty < height_; ++ty)
-        for (std::int32_t tx = 0; tx < width_; ++tx) {
+        for (std::int32_t tx = 0; tx < rowWordColumns_; ++tx) {
             std::uint32_t word = 0;
             for (std::int32_t i = 0; i < 32; ++i)
                 if (isDot((tx + i) % width_, ty))
                     word |= 0x80000000u >> i;
-            rowWords_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width_) +
+            rowWords_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(rowWordColumns_) +
                       static_cast<std::size_t>(tx)] = word;
         }
+}
+
+CanvasRows::CanvasRows(std::uint8_t* canvas)
+    : bits(DibPixelBits(canvas)), width(DibWidth(canvas)), height(DibHeight(canvas)), stride(DibRowStride(width, 1))
+{
 }
 
 bool CellTile::isDot(std::int32_t tileX, std::int32_t tileY) const
@@ -74,21 +80,66 @@ bool CellTile::isDot(std::int32_t tileX, std::int32_t tileY) const
     return std::binary_search(sparse_.begin(), sparse_.end(), Key(tileX, tileY));
 }
 
+namespace {
+
+// Clears the cell's dots among `count` pixels (at most 13) of a row from
+// column `first` on: `dots` holds the cell row from that column, bit 31 first.
+// They are moved to their bit position in the three canvas bytes from
+// first / 8, most significant bit leftmost.
+inline void ClearRowDots(std::uint8_t* row, std::int32_t first, unsigned count, std::uint32_t dots)
+{
+    const auto shift = static_cast<unsigned>(first & 7);
+    const std::uint32_t span = ((1u << count) - 1) << (24 - shift - count);
+    const std::uint32_t clear = (dots >> (8 + shift)) & span;
+    if (clear == 0)
+        return;
+    std::uint8_t* bytes = row + (first >> 3);
+    bytes[0] = static_cast<std::uint8_t>(bytes[0] & ~(clear >> 16));
+    if ((clear & 0xFF00u) != 0)
+        bytes[1] = static_cast<std::uint8_t>(bytes[1] & ~(clear >> 8));
+    if ((clear & 0xFFu) != 0)
+        bytes[2] = static_cast<std::uint8_t>(bytes[2] & ~clear);
+}
+
+} // namespace
+
 int StampCell(std::uint8_t* canvas, std::int32_t x, std::int32_t y, const CellTile& cell)
+{
+    return StampCell(CanvasRows(canvas), x, y, cell);
+}
+
+int StampCell(const CanvasRows& canvas, std::int32_t x, std::int32_t y, const CellTile& cell)
 {
     if (cell.drawsNothing())
         return 0;
-    const std::int32_t width = DibWidth(canvas);
-    const std::int32_t height = DibHeight(canvas);
-    const std::size_t stride = DibRowStride(width, 1);
-    std::uint8_t* bits = DibPixelBits(canvas);
+    const std::int32_t width = canvas.width;
+    const std::int32_t height = canvas.height;
+
+    // A diamond wholly on the canvas (nearly all of them): no clipping, and the
+    // tile phase found once.
+    if (cell.hasRowWords() && x >= kDiamondRadius && y >= kDiamondRadius && x + kDiamondRadius < width &&
+        y + kDiamondRadius < height) {
+        const std::int32_t tileX = (x - kDiamondRadius) % cell.width();
+        std::int32_t tileY = (y - kDiamondRadius) % cell.height();
+        std::uint8_t* row = canvas.row(y - kDiamondRadius);
+        for (std::int32_t dy = -kDiamondRadius; dy <= kDiamondRadius; ++dy) {
+            const std::int32_t reach = kDiamondRadius - (dy < 0 ? -dy : dy);
+            const std::int32_t skipped = kDiamondRadius - reach;
+            ClearRowDots(row, x - reach, static_cast<unsigned>(2 * reach + 1), cell.rowWord(tileX + skipped, tileY));
+            row -= canvas.stride;
+            if (++tileY == cell.height())
+                tileY = 0;
+        }
+        return 1;
+    }
+
     for (std::int32_t dy = -kDiamondRadius; dy <= kDiamondRadius; ++dy) {
         const std::int32_t Y = y + dy;
         if (Y < 0 || Y >= height)
             continue;
         const std::int32_t reach = kDiamondRadius - (dy < 0 ? -dy : dy);
         const std::int32_t tileY = Wrap(Y, cell.height());
-        std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - Y) * stride;
+        std::uint8_t* row = canvas.row(Y);
         const std::int32_t first = std::max(x - reach, 0);
         const std::int32_t last = std::min(x + reach, width - 1);
         if (first > last)
@@ -100,22 +151,7 @@ int StampCell(std::uint8_t* canvas, std::int32_t x, std::int32_t y, const CellTi
             }
             continue;
         }
-        // The row's dots from `first` on (at most 13 pixels), moved to their
-        // bit position in the three canvas bytes from first / 8, most
-        // significant bit leftmost.
-        const auto count = static_cast<unsigned>(last - first + 1);
-        const auto shift = static_cast<unsigned>(first % 8);
-        const std::uint32_t dots = cell.rowWord(first % cell.width(), tileY) >> (8 + shift);
-        const std::uint32_t span = ((1u << count) - 1) << (24 - shift - count);
-        const std::uint32_t clear = dots & span;
-        if (clear == 0)
-            continue;
-        std::uint8_t* bytes = row + first / 8;
-        bytes[0] = static_cast<std::uint8_t>(bytes[0] & ~(clear >> 16));
-        if ((clear & 0xFF00u) != 0)
-            bytes[1] = static_cast<std::uint8_t>(bytes[1] & ~(clear >> 8));
-        if ((clear & 0xFFu) != 0)
-            bytes[2] = static_cast<std::uint8_t>(bytes[2] & ~clear);
+        ClearRowDots(row, first, static_cast<unsigned>(last - first + 1), cell.rowWord(first % cell.width(), tileY));
     }
     return 1;
 }

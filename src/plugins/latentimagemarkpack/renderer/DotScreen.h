@@ -57,9 +57,10 @@ public:
     bool hasRowWords() const { return !rowWords_.empty(); }
     // Tile row tileY from column tileX on, 32 pixels wrapping around the tile:
     // bit 31 is column tileX, bit 30 the next, ...; a set bit is a dot.
+    // tileX may run up to width + 12, so a diamond's rows need no wrapping.
     std::uint32_t rowWord(std::int32_t tileX, std::int32_t tileY) const
     {
-        return rowWords_[static_cast<std::size_t>(tileY) * static_cast<std::size_t>(width_) +
+        return rowWords_[static_cast<std::size_t>(tileY) * static_cast<std::size_t>(rowWordColumns_) +
                          static_cast<std::size_t>(tileX)];
     }
 
@@ -70,6 +71,20 @@ private:
     Tess::Vector<std::uint8_t> table_;
     Tess::Vector<std::int64_t> sparse_;   // (x << 32) | y, for cells too large for a table
     Tess::Vector<std::uint32_t> rowWords_;
+    std::int32_t rowWordColumns_ = 0;     // width + 13
+};
+
+// The pixel rows of a 1-bit canvas, read once from its header.
+struct CanvasRows {
+    explicit CanvasRows(std::uint8_t* canvas);
+
+    // Row y from the top; rows are stored bottom-up.
+    std::uint8_t* row(std::int32_t y) const { return bits + static_cast<std::size_t>(height - 1 - y) * stride; }
+
+    std::uint8_t* bits;
+    std::int32_t width;
+    std::int32_t height;
+    std::size_t stride;
 };
 
 // Fills the module diamond centred at (x, y) with the cell's dots: every pixel
@@ -77,6 +92,7 @@ private:
 // blackened; other pixels are left as they are. The guard does not apply.
 // Returns 0 without drawing when the cell draws nothing, else 1.
 int StampCell(std::uint8_t* canvas, std::int32_t x, std::int32_t y, const CellTile& cell);
+int StampCell(const CanvasRows& canvas, std::int32_t x, std::int32_t y, const CellTile& cell);
 
 // Blackens the whole diamond centred at (x, y), clipped to the printable area
 // (IsInside) of the mask. Draws nothing when the canvas has no black index.

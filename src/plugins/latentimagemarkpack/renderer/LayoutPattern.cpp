@@ -82,7 +82,7 @@ bool WantsMarkers(const PageCounters& n, std::int32_t ox, std::int32_t oy, std::
 class Layout {
 public:
     Layout(RenderState& state, const std::int32_t* backgroundCells, const std::int32_t* wordCells)
-        : state_(state), mask_(state.mask), background_(backgroundCells), word_(wordCells)
+        : state_(state), mask_(state.mask), canvas_(state.canvas), background_(backgroundCells), word_(wordCells)
     {
     }
 
@@ -123,7 +123,7 @@ private:
 
     bool onBackground(Point p) const { return IsInside(mask_, p.x, p.y) && IsBackground(mask_, p.x, p.y); }
 
-    void stamp(Point p, const CellTile& cell) { StampCell(state_.canvas, p.x, p.y, cell); }
+    void stamp(Point p, const CellTile& cell) { StampCell(canvas_, p.x, p.y, cell); }
 
     // Lays one block out; `counted` tells whether it took part in the counting.
     bool layBlock(std::int32_t ox, std::int32_t oy, bool& counted)
@@ -218,6 +218,7 @@ private:
 
     RenderState& state_;
     const MaskAccessor& mask_;
+    const CanvasRows canvas_;
     const CellTile background_;
     const CellTile word_;
     std::array<std::uint8_t, kSymbolStreamSize> stream_{};
