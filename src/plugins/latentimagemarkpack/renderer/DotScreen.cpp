@@ -10,6 +10,8 @@ namespace {
 // Cells up to this many tile positions get a lookup table; larger ones (only
 // from an edited pattern list file) are searched in a sorted list.
 constexpr std::int64_t kDenseLimit = 1 << 16;
+// Cells up to this many tile positions get every diamond precomputed.
+constexpr std::int64_t kDiamondLimit = 1 << 10;
 
 std::int64_t Key(std::int32_t x, std::int32_t y)
 {
@@ -65,6 +67,29 @@ CellTile::CellTile(const std::int32_t* cells)
             rowWords_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(rowWordColumns_) +
                       static_cast<std::size_t>(tx)] = word;
         }
+
+    if (static_cast<std::int64_t>(width_) * height_ > kDiamondLimit)
+        return;
+    diamonds_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 8 * kDiamondRows, 0);
+    for (std::int32_t ty = 0; ty < height_; ++ty)
+        for (std::int32_t tx = 0; tx < width_; ++tx)
+            for (std::int32_t shift = 0; shift < 8; ++shift) {
+                std::uint32_t* rows = diamonds_.data() +
+                                      ((static_cast<std::size_t>(ty) * static_cast<std::size_t>(width_) +
+                                        static_cast<std::size_t>(tx)) * 8 + static_cast<std::size_t>(shift)) *
+                                          kDiamondRows;
+                for (std::int32_t dy = -kDiamondRadius; dy <= kDiamondRadius; ++dy) {
+                    const std::int32_t reach = kDiamondRadius - (dy < 0 ? -dy : dy);
+                    const std::int32_t tileRow = (ty + dy + kDiamondRadius) % height_;
+                    std::uint32_t window = 0;
+                    for (std::int32_t dx = -reach; dx <= reach; ++dx) {
+                        const std::int32_t column = dx + kDiamondRadius;   // pixels right of x - 6
+                        if (isDot((tx + column) % width_, tileRow))
+                            window |= 0x800000u >> (shift + column);
+                    }
+                    rows[dy + kDiamondRadius] = window;
+                }
+            }
 }
 
 CanvasRows::CanvasRows(std::uint8_t* canvas)
@@ -115,7 +140,31 @@ int StampCell(const CanvasRows& canvas, std::int32_t x, std::int32_t y, const Ce
     const std::int32_t width = canvas.width;
     const std::int32_t height = canvas.height;
 
-    // A diamond wholly on the canvas (nearly all of them): no clipping, and the
+    // A diamond wholly on the canvas (nearly all of them) of a small cell:
+    // its 13 rows come ready from the cell.
+    if (cell.hasDiamonds() && x >= kDiamondRadius && y >= kDiamondRadius && x + kDiamondRadius < width &&
+        y + kDiamondRadius < height) {
+        const std::int32_t left = x - kDiamondRadius;
+        const std::uint32_t* rows =
+            cell.diamond(left % cell.width(), (y - kDiamondRadius) % cell.height(), left & 7);
+        std::uint8_t* bytes = canvas.row(y - kDiamondRadius) + (left >> 3);
+        for (std::size_t i = 0; i < CellTile::kDiamondRows; ++i, bytes -= canvas.stride) {
+            const std::uint32_t clear = rows[i];
+            if (clear == 0)
+                continue;
+            // Only bytes with dots are touched: near the right edge the window
+            // reaches past the row.
+            if ((clear & 0xFF0000u) != 0)
+                bytes[0] = static_cast<std::uint8_t>(bytes[0] & ~(clear >> 16));
+            if ((clear & 0xFF00u) != 0)
+                bytes[1] = static_cast<std::uint8_t>(bytes[1] & ~(clear >> 8));
+            if ((clear & 0xFFu) != 0)
+                bytes[2] = static_cast<std::uint8_t>(bytes[2] & ~clear);
+        }
+        return 1;
+    }
+
+    // A diamond wholly on the canvas of a larger cell: no clipping, and the
     // tile phase found once.
     if (cell.hasRowWords() && x >= kDiamondRadius && y >= kDiamondRadius && x + kDiamondRadius < width &&
         y + kDiamondRadius < height) {

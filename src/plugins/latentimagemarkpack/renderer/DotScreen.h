@@ -64,6 +64,23 @@ public:
                          static_cast<std::size_t>(tileX)];
     }
 
+    // Whether whole diamonds are precomputed (they are for tiles of up to 1024 positions).
+    bool hasDiamonds() const { return !diamonds_.empty(); }
+    // The 13 rows of a diamond whose leftmost pixel column x - 6 lies at tile
+    // column tileX and bit `shift` (= (x - 6) mod 8) of its canvas byte, and
+    // whose top row y - 6 lies at tile row tileY: for each row, from the top,
+    // the dots to clear as a 24-bit window over three canvas bytes from
+    // (x - 6) / 8 on, most significant bit leftmost.
+    const std::uint32_t* diamond(std::int32_t tileX, std::int32_t tileY, std::int32_t shift) const
+    {
+        return diamonds_.data() +
+               ((static_cast<std::size_t>(tileY) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(tileX)) *
+                    8 +
+                static_cast<std::size_t>(shift)) *
+                   kDiamondRows;
+    }
+    static constexpr std::size_t kDiamondRows = 2 * kDiamondRadius + 1;
+
 private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
@@ -72,6 +89,7 @@ private:
     Tess::Vector<std::int64_t> sparse_;   // (x << 32) | y, for cells too large for a table
     Tess::Vector<std::uint32_t> rowWords_;
     std::int32_t rowWordColumns_ = 0;     // width + 13
+    Tess::Vector<std::uint32_t> diamonds_;  // width x height x 8 shifts x 13 rows
 };
 
 // The pixel rows of a 1-bit canvas, read once from its header.
