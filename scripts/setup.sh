@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation2
   libpugixml-dev nlohmann-json3-dev libsfml-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  liblnk-utils hyperfine time
+  liblnk-utils hyperfine time imagemagick python3
 )
 
 missing=()

@@ -18,7 +18,8 @@
 namespace {
 
 constexpr std::uint32_t kFileHeaderSize = 20;
-constexpr std::size_t kWriteBufferSize = std::size_t{1} << 20;
+// Rows are gathered in a buffer of this size and written in few large writes.
+constexpr std::size_t kWriteBufferSize = std::size_t{1} << 18;
 
 // The temporary file of one write: closed and removed unless it was renamed
 // into place.
@@ -50,8 +51,10 @@ public:
         file_ = ::fdopen(fd_, "wb");
         if (file_ == nullptr)
             return false;
-        std::setvbuf(file_, nullptr, _IOFBF, kWriteBufferSize);
-        return true;
+        // The C library sizes a buffer it allocates itself by the file system
+        // block (4 KiB), whatever size is asked for: give it one.
+        buffer_.resize(kWriteBufferSize);
+        return std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size()) == 0;
     }
 
     bool write(const void* bytes, std::size_t count)
@@ -76,6 +79,7 @@ private:
     int fd_ = -1;
     std::FILE* file_ = nullptr;
     Tess::String name_;
+    Tess::Vector<char> buffer_;   // the stream's buffer; the stream is closed before it goes
 };
 
 Tess::String DirectoryOf(const Tess::String& path)
