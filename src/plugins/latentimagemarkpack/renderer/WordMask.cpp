@@ -207,10 +207,32 @@ void PaintGlyph(const MaskRows& mask, const GlyphImage& image, std::int64_t left
     const std::int64_t endColumn = std::min<std::int64_t>(image.widthPx, mask.widthPx - leftPx);
     if (firstRow >= endRow || firstColumn >= endColumn)
         return;
+    // A glyph wholly inside the mask's columns goes 56 pixels at a time: seven
+    // source bytes, moved by the bit offset of its left edge, cleared from
+    // eight target bytes.
+    const bool unclipped = firstColumn == 0 && endColumn == image.widthPx;
     for (std::int64_t row = firstRow; row < endRow; ++row) {
         const std::uint8_t* source = image.bits.data() + static_cast<std::size_t>(row) * image.pitch;
         std::uint8_t* target = mask.row(topPx + row);
-        for (std::int64_t column = firstColumn & ~std::int64_t{7}; column < endColumn; column += 8) {
+        std::int64_t column = firstColumn & ~std::int64_t{7};
+        if (unclipped) {
+            const auto offset = static_cast<unsigned>(leftPx & 7);
+            for (; column + 56 <= endColumn; column += 56) {
+                const std::size_t byte = static_cast<std::size_t>((leftPx + column) >> 3);
+                if (byte + 8 > mask.stride)
+                    break;
+                std::uint64_t ink = 0;
+                for (int i = 0; i < 7; ++i)
+                    ink |= static_cast<std::uint64_t>(source[column / 8 + i]) << (56 - 8 * i);
+                if (ink == 0)
+                    continue;
+                ink >>= offset;
+                for (int i = 0; i < 8; ++i)
+                    target[byte + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
+                        target[byte + static_cast<std::size_t>(i)] & ~(ink >> (56 - 8 * i)));
+            }
+        }
+        for (; column < endColumn; column += 8) {
             unsigned ink = source[column / 8];
             // Leave out the glyph pixels that fall outside the mask.
             if (column < firstColumn)
