@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Whole-program timing of pattern generation against an ImageMagick peer and
+# the cost of merely writing the same bytes.
+#
+#   bash bench/run.sh
+#
+# Installs the packages (scripts/setup.sh), builds a release tree in
+# build-release/, then times with hyperfine, side by side:
+#   - the assistant on A5, A4, A3 and US Letter pages (model 12, dark cells,
+#     KORAL_LIM_TEST set, a fixed tracking text);
+#   - limscan reading the A4 page back (every catalogue cell pair tried);
+#   - the floor: dd writing the A4 pattern file's byte count (20 + S) in one block;
+#   - bench/imagemagick_peer.sh drawing the A4 page (timed with fewer runs).
+# Prints one table (median time, ratio to the peer and to the floor, peak
+# resident memory of one run) and whether each target is met. The hyperfine
+# JSON files are kept in build-release/bench-results/.
+#
+# Environment: BENCH_RUNS (runs per command, default 40), PEER_RUNS (default 5).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-release"
+bin="$build/bin"
+results="$build/bench-results"
+runs=${BENCH_RUNS:-40}
+peer_runs=${PEER_RUNS:-5}
+
+bash "$root/scripts/setup.sh"
+
+echo "bench: building the release tree in $build" >&2
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLIM_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" -- --no-print-directory >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$results"
+
+# The date and time and the adapter address stay out of the record, so every
+# run codes the same data.
+export KORAL_LIM_TEST=
+tracking="BenchTracking0001"
+
+assistant() {  # WIDTH HEIGHT OUT
+  echo "$bin/elipassist64 $bin/liblimpack64.so /m=12 /d=1 /s=$tracking /w=$1 /h=$2 /p=$3"
+}
+
+a4_width=4960
+a4_height=7016
+a4_bytes=$((20 + (a4_width + 31) / 32 * 4 * a4_height))
+
+names=(assistant-A5 assistant-A4 assistant-A3 assistant-Letter limscan-A4 dd-floor-A4)
+commands=(
+  "$(assistant 3496 4960 "$work/a5.lim")"
+  "$(assistant $a4_width $a4_height "$work/a4.lim")"
+  "$(assistant 7016 9920 "$work/a3.lim")"
+  "$(assistant 5100 6600 "$work/letter.lim")"
+  "$bin/limscan $work/a4.lim"
+  "dd if=/dev/zero of=$work/floor.bin bs=$a4_bytes count=1 status=none"
+)
+peer_name=imagemagick-peer-A4
+peer_command="$root/bench/imagemagick_peer.sh $a4_width $a4_height $work/peer.pbm $work/cells"
+
+# One run of each first: every command must work and write what it should
+# before it is timed. The peer's run also makes its cells (bg.pbm, fg.pbm).
+if ! /usr/bin/convert -list font | grep -q 'Font: Liberation-Sans$'; then
+  echo "bench: ImageMagick does not list the font Liberation-Sans" >&2
+  exit 1
+fi
+for c in "${commands[@]}" "$peer_command"; do
+  $c >/dev/null
+done
+python3 - "$work" "$a4_width" "$a4_height" <<'EOF'
+import os, sys
+work, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+pages = {"a5.lim": (3496, 4960), "a4.lim": (4960, 7016), "a3.lim": (7016, 9920), "letter.lim": (5100, 6600)}
+for name, (pw, ph) in pages.items():
+    size = os.path.getsize(os.path.join(work, name))
+    want = 20 + (pw + 31) // 32 * 4 * ph
+    if size != want:
+        sys.exit(f"bench: {name} has {size} bytes, expected {want}")
+with open(os.path.join(work, "peer.pbm"), "rb") as f:
+    head = f.read(64).split(b"\n")
+if head[0] != b"P4" or head[1] != f"{w} {h}".encode():
+    sys.exit("bench: the ImageMagick peer did not write a %d x %d PBM" % (w, h))
+EOF
+
+echo "bench: timing (hyperfine, $runs runs each; the peer $peer_runs runs)" >&2
+hyperfine_args=()
+for i in "${!commands[@]}"; do
+  hyperfine_args+=(-n "${names[$i]}" "${commands[$i]}")
+done
+hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$results/main.json" \
+  "${hyperfine_args[@]}" >"$results/main.txt"
+hyperfine -N --style basic --warmup 1 --runs "$peer_runs" --export-json "$results/peer.json" \
+  -n "$peer_name" "$peer_command" >"$results/peer.txt"
+
+# Peak resident memory of one run of each.
+rss_file="$results/rss.txt"
+: >"$rss_file"
+all_names=("${names[@]}" "$peer_name")
+all_commands=("${commands[@]}" "$peer_command")
+for i in "${!all_commands[@]}"; do
+  /usr/bin/time -v -o "$work/time.txt" ${all_commands[$i]} >/dev/null
+  kb=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time.txt")
+  echo "${all_names[$i]} $kb" >>"$rss_file"
+done
+
+python3 - "$results/main.json" "$results/peer.json" "$rss_file" "$peer_name" <<'EOF'
+import json, sys
+
+main_json, peer_json, rss_path, peer_name = sys.argv[1:5]
+rows = []
+for path in (main_json, peer_json):
+    with open(path) as f:
+        rows += json.load(f)["results"]
+rss = {}
+with open(rss_path) as f:
+    for line in f:
+        name, kb = line.split()
+        rss[name] = int(kb)
+
+median = {r["command"]: r["median"] for r in rows}
+runs = {r["command"]: len(r["times"]) for r in rows}
+peer = median[peer_name]
+floor = median["dd-floor-A4"]
+
+print()
+print(f"{'command':<20} {'runs':>4} {'median':>10} {'vs peer':>9} {'vs dd floor':>11} {'peak RSS':>10}")
+for r in rows:
+    name = r["command"]
+    t = median[name]
+    print(f"{name:<20} {runs[name]:>4} {t * 1000:>7.1f} ms {t / peer * 100:>8.2f}% {t / floor:>10.1f}x "
+          f"{rss[name] / 1024:>6.1f} MiB")
+
+a4 = median["assistant-A4"]
+a3 = median["assistant-A3"]
+letter = median["assistant-Letter"]
+scan = median["limscan-A4"]
+rss_a4 = rss["assistant-A4"] / 1024
+checks = [
+    ("assistant A4 <= 1% of the peer", a4 / peer <= 0.01, f"{a4 / peer * 100:.2f}%"),
+    ("assistant A4 <= 5x the dd floor", a4 / floor <= 5, f"{a4 / floor:.1f}x"),
+    ("assistant A4 peak RSS <= 32 MiB", rss_a4 <= 32, f"{rss_a4:.1f} MiB"),
+    ("A3 / A4 within 2 +- 25% (1.5 .. 2.5)", 1.5 <= a3 / a4 <= 2.5, f"{a3 / a4:.2f}"),
+    ("Letter / A4 about 1 (0.85 .. 1.15)", 0.85 <= letter / a4 <= 1.15, f"{letter / a4:.2f}"),
+    ("limscan A4 <= assistant A4", scan <= a4, f"{scan * 1000:.1f} ms vs {a4 * 1000:.1f} ms"),
+]
+print()
+for text, ok, figure in checks:
+    print(f"{'met    ' if ok else 'not met'}  {text}: {figure}")
+EOF
+
+echo
+echo "Commands (KORAL_LIM_TEST set and empty; page files in a temporary directory):"
+for i in "${!all_commands[@]}"; do
+  echo "  ${all_names[$i]}: ${all_commands[$i]}" | sed "s|$work|\$TMP|g; s|$root/||g"
+done
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+mem_gib=$(awk '/^MemTotal:/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo)
+echo "Machine: $(nproc) cores, $cpu, $mem_gib GiB, Linux $(uname -r); load average $(cut -d' ' -f1-3 /proc/loadavg)"
