@@ -1,6 +1,7 @@
 #include "tools/limscan/ModuleReader.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -53,8 +54,8 @@ std::int64_t Wrap(std::int64_t value, std::int64_t period)
 
 } // namespace
 
-ModuleReader::ModuleReader(const PatternImage& image, const CellPair& cells, PagePhase origin)
-    : image_(image), origin_(origin), background_(makeMasks(cells.background)), word_(makeMasks(cells.word))
+CellDiamonds::CellDiamonds(const CellPair& cells)
+    : background_(makeMasks(cells.background)), word_(makeMasks(cells.word))
 {
 }
 
@@ -76,7 +77,7 @@ void FillDiamond(IsDot isDot, std::uint64_t& inner, std::uint32_t& rim)
 
 } // namespace
 
-ModuleReader::CellMasks ModuleReader::makeMasks(const CellPattern& cell) const
+CellDiamonds::CellMasks CellDiamonds::makeMasks(const CellPattern& cell)
 {
     CellMasks masks;
     masks.cell = &cell;
@@ -94,7 +95,7 @@ ModuleReader::CellMasks ModuleReader::makeMasks(const CellPattern& cell) const
     return masks;
 }
 
-ModuleReader::Diamond ModuleReader::expected(const CellMasks& masks, std::int64_t pageX, std::int64_t pageY) const
+Diamond CellDiamonds::expected(const CellMasks& masks, std::int64_t pageX, std::int64_t pageY)
 {
     if (!masks.byPhase.empty())
         return masks.byPhase[static_cast<std::size_t>(Wrap(pageY, masks.height) * masks.width +
@@ -104,7 +105,7 @@ ModuleReader::Diamond ModuleReader::expected(const CellMasks& masks, std::int64_
     return d;
 }
 
-ModuleReader::Diamond ModuleReader::observed(std::int32_t x, std::int32_t y) const
+Diamond ModuleReader::observed(std::int32_t x, std::int32_t y) const
 {
     Diamond d;
     const bool whole = x - kReach >= 0 && y - kReach >= 0 && x + kReach < image_.widthPx() &&
@@ -128,11 +129,18 @@ ModuleReader::Diamond ModuleReader::observed(std::int32_t x, std::int32_t y) con
         const std::uint8_t* row = image_.row(y + dy);
         const std::int32_t first = x - reach;
         const std::size_t byte = static_cast<std::size_t>(first) >> 3;
-        std::uint32_t window = static_cast<std::uint32_t>(row[byte]) << 16;
-        if (byte + 1 < image_.rowBytes())
-            window |= static_cast<std::uint32_t>(row[byte + 1]) << 8;
-        if (byte + 2 < image_.rowBytes())
-            window |= row[byte + 2];
+        std::uint32_t window;
+        if (byte + 4 <= image_.rowBytes()) {
+            std::uint32_t word;
+            std::memcpy(&word, row + byte, 4);
+            window = __builtin_bswap32(word) >> 8;   // the three bytes from `byte`, first one highest
+        } else {
+            window = static_cast<std::uint32_t>(row[byte]) << 16;
+            if (byte + 1 < image_.rowBytes())
+                window |= static_cast<std::uint32_t>(row[byte + 1]) << 8;
+            if (byte + 2 < image_.rowBytes())
+                window |= row[byte + 2];
+        }
         window = ~window;   // black pixels are 0 bits
         const unsigned shift = 24 - static_cast<unsigned>(first & 7) - static_cast<unsigned>(count);
         // The row's pixels, leftmost in the highest bit: the inner ones drop
@@ -158,8 +166,8 @@ ModuleReading ModuleReader::read(std::int32_t x, std::int32_t y) const
     const Diamond seen = observed(x, y);
     const std::int64_t pageX = static_cast<std::int64_t>(x) - origin_.x;
     const std::int64_t pageY = static_cast<std::int64_t>(y) - origin_.y;
-    const Diamond background = expected(background_, pageX, pageY);
-    const Diamond word = expected(word_, pageX, pageY);
+    const Diamond background = cells_.background(pageX, pageY);
+    const Diamond word = cells_.word(pageX, pageY);
     ModuleReading reading;
     reading.backgroundMisses = __builtin_popcountll(seen.inner ^ background.inner) +
                                __builtin_popcount(background.rim & ~seen.rim);

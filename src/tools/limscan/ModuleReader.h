@@ -16,17 +16,51 @@ struct ModuleReading {
     bool blank = false;       // no black pixel where both cells would put dots: nothing drawn here
 };
 
+// Pixels of one module diamond: the inner 61 (|dx| + |dy| <= 5) and the
+// rim's 24 (|dx| + |dy| = 6), one bit each.
+struct Diamond {
+    std::uint64_t inner = 0;
+    std::uint32_t rim = 0;
+};
+
+// What the two cells of a pair put into a module diamond, at every tile phase:
+// made once per pair, then shared by every reading of a page with that pair.
+class CellDiamonds {
+public:
+    // The cells must outlive this object.
+    explicit CellDiamonds(const CellPair& cells);
+
+    // The dots of the background or word cells in the diamond centred at page
+    // pixel (pageX, pageY), relative to the page origin.
+    Diamond background(std::int64_t pageX, std::int64_t pageY) const { return expected(background_, pageX, pageY); }
+    Diamond word(std::int64_t pageX, std::int64_t pageY) const { return expected(word_, pageX, pageY); }
+
+private:
+    struct CellMasks {
+        std::int32_t width = 1, height = 1;
+        std::vector<Diamond> byPhase;   // width x height diamonds; empty: computed per module
+        const CellPattern* cell = nullptr;
+    };
+
+    static CellMasks makeMasks(const CellPattern& cell);
+    static Diamond expected(const CellMasks& masks, std::int64_t pageX, std::int64_t pageY);
+
+    CellMasks background_;
+    CellMasks word_;
+};
+
 // Reads module diamonds of one page for one cell pair and page origin. The
-// inner diamond, |dx| + |dy| <= 5 (61 pixels), is compared pixel by pixel; on
-// the rim, |dx| + |dy| = 6 (24 pixels), which neighbouring modules share and
-// may also put dots on, only a dot the cell would put there and the page lacks
-// counts. Pixels outside the image count as white. The pixels and each cell's
-// dots at every tile phase are held as bit masks, so a reading is a few word
-// operations.
+// inner diamond is compared pixel by pixel; on the rim, which neighbouring
+// modules share and may also put dots on, only a dot the cell would put there
+// and the page lacks counts. Pixels outside the image count as white. All of
+// it works on bit masks, so a reading is a few word operations.
 class ModuleReader {
 public:
-    // The image and cells must outlive the reader.
-    ModuleReader(const PatternImage& image, const CellPair& cells, PagePhase origin);
+    // The image and the cell diamonds must outlive the reader.
+    ModuleReader(const PatternImage& image, const CellDiamonds& cells, PagePhase origin)
+        : image_(image), cells_(cells), origin_(origin)
+    {
+    }
 
     // Reads the module centred at image pixel (x, y). A tie reads as background.
     ModuleReading read(std::int32_t x, std::int32_t y) const;
@@ -35,24 +69,9 @@ public:
     PagePhase origin() const { return origin_; }
 
 private:
-    // Pixels of one diamond: the inner 61 and the rim's 24.
-    struct Diamond {
-        std::uint64_t inner = 0;
-        std::uint32_t rim = 0;
-    };
-    // One cell's expected dots around a module centre, by the centre's tile phase.
-    struct CellMasks {
-        std::int32_t width = 1, height = 1;
-        std::vector<Diamond> byPhase;   // width x height diamonds; empty: computed per module
-        const CellPattern* cell = nullptr;
-    };
-
-    CellMasks makeMasks(const CellPattern& cell) const;
-    Diamond expected(const CellMasks& masks, std::int64_t pageX, std::int64_t pageY) const;
     Diamond observed(std::int32_t x, std::int32_t y) const;
 
     const PatternImage& image_;
+    const CellDiamonds& cells_;
     PagePhase origin_;
-    CellMasks background_;
-    CellMasks word_;
 };

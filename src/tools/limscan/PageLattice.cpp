@@ -3,6 +3,7 @@
 #include "plugins/latentimagemarkpack/renderer/LayoutPattern.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,6 +15,8 @@ constexpr int kOriginResidue = 114;
 // Module rows and columns of a block are counted over the inner part of each
 // diamond, |du| <= 5, so neighbouring rows do not blur together.
 constexpr int kInnerReach = 5;
+// Rows counted: one in this many.
+constexpr std::int32_t kRowStep = 5;
 
 using Profile = std::array<double, kPeriod>;
 
@@ -72,24 +75,47 @@ int BestShift(const Profile& observed, const Profile& blockTemplate)
 PageSurvey SurveyPage(const PatternImage& image)
 {
     PageSurvey survey;
-    Profile observedU{};
-    Profile observedV{};
-    for (std::int32_t y = 0; y < image.heightPx(); ++y) {
+    // Counted as integers, with every residue looked up instead of divided out.
+    std::array<long long, kPeriod> countU{};
+    std::array<long long, kPeriod> countV{};
+    std::vector<std::uint8_t> columnResidue(static_cast<std::size_t>(image.widthPx()));   // x mod 228
+    std::vector<std::uint8_t> columnTile(static_cast<std::size_t>(image.widthPx()));      // x mod 24
+    for (std::int32_t x = 0; x < image.widthPx(); ++x) {
+        columnResidue[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(x % kPeriod);
+        columnTile[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(x % kTilePeriod);
+    }
+    // Every fifth row is plenty for the counts; 5 is prime to 24 and to 228,
+    // so every row residue still gets its share.
+    for (std::int32_t y = 0; y < image.heightPx(); y += kRowStep) {
         const std::uint8_t* row = image.row(y);
+        const int rowResidue = y % kPeriod;
+        long long* tileRow = survey.tileCounts.data() + (y % kTilePeriod) * kTilePeriod;
         for (std::size_t byte = 0; byte < image.rowBytes(); ++byte) {
             unsigned black = ~row[byte] & 0xFFu;
             while (black != 0) {
                 const int bit = __builtin_clz(black) - 24;   // leftmost black pixel of the byte
                 black &= ~(0x80u >> bit);
-                const auto x = static_cast<std::int32_t>(byte * 8 + static_cast<std::size_t>(bit));
-                if (x >= image.widthPx())
+                const std::size_t x = byte * 8 + static_cast<std::size_t>(bit);
+                if (x >= columnResidue.size())
                     break;
-                observedU[static_cast<std::size_t>(Wrap(static_cast<long long>(x) + y, kPeriod))] += 1;
-                observedV[static_cast<std::size_t>(Wrap(static_cast<long long>(x) - y, kPeriod))] += 1;
-                ++survey.tileCounts[static_cast<std::size_t>((y % kTilePeriod) * kTilePeriod + x % kTilePeriod)];
+                int u = columnResidue[x] + rowResidue;
+                if (u >= kPeriod)
+                    u -= kPeriod;
+                int v = columnResidue[x] - rowResidue;
+                if (v < 0)
+                    v += kPeriod;
+                ++countU[static_cast<std::size_t>(u)];
+                ++countV[static_cast<std::size_t>(v)];
+                ++tileRow[columnTile[x]];
                 ++survey.blackPixels;
             }
         }
+    }
+    Profile observedU;
+    Profile observedV;
+    for (std::size_t k = 0; k < kPeriod; ++k) {
+        observedU[k] = static_cast<double>(countU[k]);
+        observedV[k] = static_cast<double>(countV[k]);
     }
     if (survey.blackPixels == 0)
         return survey;

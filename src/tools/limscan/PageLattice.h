@@ -18,7 +18,7 @@ constexpr int kTilePeriod = 24;
 
 // What one pass over the black pixels of an image tells.
 struct PageSurvey {
-    long long blackPixels = 0;
+    long long blackPixels = 0;   // black pixels counted (on the rows sampled)
     // Rough page origins from the blank gutters between blocks, within a few
     // pixels; the block lattice repeats every (228, 0) and (114, 114) pixels,
     // so each stands for all origins those steps away.
@@ -28,7 +28,7 @@ struct PageSurvey {
     std::array<long long, kTilePeriod * kTilePeriod> tileCounts{};
 };
 
-// Counts the image's black pixels along both 45-degree directions, modulo the
-// lattice period, and matches the counts against the module rows and columns
-// of a block to find the gutters.
+// Counts the image's black pixels (on every fifth row) along both 45-degree
+// directions, modulo the lattice period, and matches the counts against the
+// module rows and columns of a block to find the gutters.
 PageSurvey SurveyPage(const PatternImage& image);

@@ -14,7 +14,7 @@
 namespace {
 
 // Blocks sampled near the image centre to choose the cells and their phase.
-constexpr std::size_t kSampleBlocks = 12;
+constexpr std::size_t kSampleBlocks = 4;
 // How many of the best-fitting choices are read in full before giving up.
 constexpr std::size_t kChoicesTried = 3;
 // Cell pairs kept after the tile counts have ranked them.
@@ -50,7 +50,7 @@ std::vector<Origin> BlockOrigins(const PatternImage& image, PagePhase origin)
 // blocks: the mean number of pixels that differ from the closer of the two
 // cells. The sample's block origins belong to the lattice through `sampled`;
 // they are moved onto the lattice through `origin`.
-double Misfit(const PatternImage& image, const CellPair& cells, PagePhase origin, PagePhase sampled,
+double Misfit(const PatternImage& image, const CellDiamonds& cells, PagePhase origin, PagePhase sampled,
               const std::vector<Origin>& sample)
 {
     const ModuleReader modules(image, cells, origin);
@@ -152,7 +152,8 @@ TrackingRead ReadWith(const PatternImage& image, const CellPair& cells, PagePhas
     TrackingRead read;
     read.cells = cells.label;
     read.origin = origin;
-    const ModuleReader modules(image, cells, origin);
+    const CellDiamonds diamonds(cells);
+    const ModuleReader modules(image, diamonds, origin);
     std::vector<BlockReading> blocks;
     for (const Origin& o : BlockOrigins(image, origin)) {
         BlockReading block = ReadBlock(modules, o.x, o.y);
@@ -212,6 +213,7 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
     };
     std::vector<Choice> choices;
     for (const auto& [fit, c] : fits) {
+        const CellDiamonds diamonds(candidates[c]);
         for (std::size_t r = 0; r < survey.roughOrigins.size(); ++r) {
             const PagePhase rough = survey.roughOrigins[r];
             const std::vector<Origin>& sample = samples[r];
@@ -222,7 +224,7 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
                         if (fit.valid && (Wrap(origin.x - fit.phaseX, fit.periodX) != 0 ||
                                           Wrap(origin.y - fit.phaseY, fit.periodY) != 0))
                             continue;
-                        choices.push_back({Misfit(image, candidates[c], origin, rough, sample), c, origin});
+                        choices.push_back({Misfit(image, diamonds, origin, rough, sample), c, origin});
                     }
         }
     }
