@@ -65,7 +65,7 @@ public:
     // Flushes everything to the disk, closes the file and renames it to `target`.
     bool commit(const Tess::String& target)
     {
-        const bool flushed = std::fflush(file_) == 0 && ::fsync(fd_) == 0;
+        const bool flushed = std::fflush(file_) == 0;
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         fd_ = -1;
