@@ -4,6 +4,7 @@
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -79,17 +80,26 @@ CellTile::CellTile(const std::int32_t* cells)
                                         static_cast<std::size_t>(tx)) * 8 + static_cast<std::size_t>(shift)) *
                                           kDiamondRows;
                 for (std::int32_t dy = -kDiamondRadius; dy <= kDiamondRadius; ++dy) {
+                    // Columns 6 - reach ... 6 + reach right of x - 6, from the row word.
                     const std::int32_t reach = kDiamondRadius - (dy < 0 ? -dy : dy);
                     const std::int32_t tileRow = (ty + dy + kDiamondRadius) % height_;
-                    std::uint32_t window = 0;
-                    for (std::int32_t dx = -reach; dx <= reach; ++dx) {
-                        const std::int32_t column = dx + kDiamondRadius;   // pixels right of x - 6
-                        if (isDot((tx + column) % width_, tileRow))
-                            window |= 0x800000u >> (shift + column);
-                    }
-                    rows[dy + kDiamondRadius] = window;
+                    const std::uint32_t span = ((1u << (2 * reach + 1)) - 1)
+                                               << (23 - shift - kDiamondRadius - reach);
+                    rows[dy + kDiamondRadius] = (rowWord(tx, tileRow) >> (8 + shift)) & span;
                 }
             }
+}
+
+void CellTile::preparePhases(std::int32_t widthPx, std::int32_t heightPx)
+{
+    if (drawsNothing())
+        return;
+    columnPhases_.resize(static_cast<std::size_t>(std::max(widthPx, 0)));
+    for (std::size_t x = 0; x < columnPhases_.size(); ++x)
+        columnPhases_[x] = static_cast<std::int32_t>(x % static_cast<std::size_t>(width_));
+    rowPhases_.resize(static_cast<std::size_t>(std::max(heightPx, 0)));
+    for (std::size_t y = 0; y < rowPhases_.size(); ++y)
+        rowPhases_[y] = static_cast<std::int32_t>(y % static_cast<std::size_t>(height_));
 }
 
 CanvasRows::CanvasRows(std::uint8_t* canvas)
@@ -145,9 +155,18 @@ int StampCell(const CanvasRows& canvas, std::int32_t x, std::int32_t y, const Ce
     if (cell.hasDiamonds() && x >= kDiamondRadius && y >= kDiamondRadius && x + kDiamondRadius < width &&
         y + kDiamondRadius < height) {
         const std::int32_t left = x - kDiamondRadius;
-        const std::uint32_t* rows =
-            cell.diamond(left % cell.width(), (y - kDiamondRadius) % cell.height(), left & 7);
+        const std::uint32_t* rows = cell.diamond(cell.columnPhase(left), cell.rowPhase(y - kDiamondRadius), left & 7);
         std::uint8_t* bytes = canvas.row(y - kDiamondRadius) + (left >> 3);
+        if (static_cast<std::size_t>(left >> 3) + 4 <= canvas.stride) {
+            // The four bytes from (x - 6) / 8 lie in the row: one word each.
+            for (std::size_t i = 0; i < CellTile::kDiamondRows; ++i, bytes -= canvas.stride) {
+                std::uint32_t word;
+                std::memcpy(&word, bytes, 4);
+                word &= ~__builtin_bswap32(rows[i] << 8);
+                std::memcpy(bytes, &word, 4);
+            }
+            return 1;
+        }
         for (std::size_t i = 0; i < CellTile::kDiamondRows; ++i, bytes -= canvas.stride) {
             const std::uint32_t clear = rows[i];
             if (clear == 0)

@@ -84,6 +84,8 @@ public:
     Layout(RenderState& state, const std::int32_t* backgroundCells, const std::int32_t* wordCells)
         : state_(state), mask_(state.mask), canvas_(state.canvas), background_(backgroundCells), word_(wordCells)
     {
+        background_.preparePhases(canvas_.width, canvas_.height);
+        word_.preparePhases(canvas_.width, canvas_.height);
     }
 
     int run()
@@ -219,8 +221,8 @@ private:
     RenderState& state_;
     const MaskAccessor& mask_;
     const CanvasRows canvas_;
-    const CellTile background_;
-    const CellTile word_;
+    CellTile background_;
+    CellTile word_;
     std::array<std::uint8_t, kSymbolStreamSize> stream_{};
     int streamLength_ = 0;
     int streamOffset_ = 0;
