@@ -13,13 +13,16 @@
 
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
 constexpr std::uint32_t kFileHeaderSize = 20;
-// Rows are gathered in a buffer of this size and written in few large writes.
-constexpr std::size_t kWriteBufferSize = std::size_t{1} << 18;
+// Pieces handed to one gather write.
+constexpr std::size_t kPiecesPerWrite = 1024;
 
 // The temporary file of one write: closed and removed unless it was renamed
 // into place.
@@ -30,9 +33,7 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile()
     {
-        if (file_ != nullptr)
-            std::fclose(file_);
-        else if (fd_ >= 0)
+        if (fd_ >= 0)
             ::close(fd_);
         if (!name_.empty())
             ::unlink(name_.c_str());
@@ -46,28 +47,48 @@ public:
         if (fd_ < 0)
             return false;
         name_ = name;
-        if (::fchmod(fd_, 0644) != 0)
-            return false;
-        file_ = ::fdopen(fd_, "wb");
-        if (file_ == nullptr)
-            return false;
-        // The C library sizes a buffer it allocates itself by the file system
-        // block (4 KiB), whatever size is asked for: give it one.
-        buffer_.resize(kWriteBufferSize);
-        return std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size()) == 0;
+        return ::fchmod(fd_, 0644) == 0;
     }
 
-    bool write(const void* bytes, std::size_t count)
+    // Queues a piece of the file; the memory must stay as it is until the
+    // next flush. Writes the queue out when it is full.
+    bool add(const void* bytes, std::size_t count)
     {
-        return std::fwrite(bytes, 1, count, file_) == count;
+        if (count == 0)
+            return true;
+        pieces_.push_back({const_cast<void*>(bytes), count});
+        return pieces_.size() < kPiecesPerWrite || flush();
     }
 
-    // Flushes everything to the disk, closes the file and renames it to `target`.
+    // Writes every queued piece, however many calls it takes.
+    bool flush()
+    {
+        std::size_t first = 0;
+        while (first < pieces_.size()) {
+            const auto count = static_cast<int>(std::min(pieces_.size() - first, kPiecesPerWrite));
+            const ssize_t written = ::writev(fd_, pieces_.data() + first, count);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            // Step over what was written; a short write resumes inside a piece.
+            auto left = static_cast<std::size_t>(written);
+            while (first < pieces_.size() && left >= pieces_[first].iov_len)
+                left -= pieces_[first++].iov_len;
+            if (left > 0) {
+                pieces_[first].iov_base = static_cast<char*>(pieces_[first].iov_base) + left;
+                pieces_[first].iov_len -= left;
+            }
+        }
+        pieces_.clear();
+        return true;
+    }
+
+    // Writes what is queued, closes the file and renames it to `target`.
     bool commit(const Tess::String& target)
     {
-        const bool flushed = std::fflush(file_) == 0;
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
+        const bool flushed = flush();
+        const bool closed = ::close(fd_) == 0;
         fd_ = -1;
         if (!flushed || !closed || std::rename(name_.c_str(), target.c_str()) != 0)
             return false;
@@ -77,9 +98,8 @@ public:
 
 private:
     int fd_ = -1;
-    std::FILE* file_ = nullptr;
     Tess::String name_;
-    Tess::Vector<char> buffer_;   // the stream's buffer; the stream is closed before it goes
+    Tess::Vector<iovec> pieces_;
 };
 
 Tess::String DirectoryOf(const Tess::String& path)
@@ -117,14 +137,14 @@ int WriteFile(const std::uint8_t* canvas, const Tess::String& path)
     WriteLe32(header.data() + 8, static_cast<std::uint32_t>(dataBytes));
     WriteLe32(header.data() + 12, static_cast<std::uint32_t>(width));
     WriteLe32(header.data() + 16, static_cast<std::uint32_t>(height));
-    if (!file.write(header.data(), header.size()))
+    if (!file.add(header.data(), header.size()))
         return 0;
 
     // Rows from the top of the image: stored row height - 1 - i, unpadded.
     const std::uint8_t* bits = DibPixelBits(canvas);
     for (std::int32_t i = 0; i < height; ++i) {
         const std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - i) * stride;
-        if (!file.write(row, rowBytes))
+        if (!file.add(row, rowBytes))
             return 0;
     }
 
@@ -133,7 +153,7 @@ int WriteFile(const std::uint8_t* canvas, const Tess::String& path)
     std::uint64_t tail = dataBytes - static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(height);
     while (tail > 0) {
         const std::size_t chunk = tail < kZeros.size() ? static_cast<std::size_t>(tail) : kZeros.size();
-        if (!file.write(kZeros.data(), chunk))
+        if (!file.add(kZeros.data(), chunk))
             return 0;
         tail -= chunk;
     }
