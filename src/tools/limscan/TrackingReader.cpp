@@ -17,10 +17,12 @@ namespace {
 constexpr std::size_t kSampleBlocks = 4;
 // How many of the best-fitting choices are read in full before giving up.
 constexpr std::size_t kChoicesTried = 3;
+// Choices ranked again on the whole sample after a first ranking on one block.
+constexpr std::size_t kChoicesRanked = 8;
 // Cell pairs kept after the tile counts have ranked them.
 constexpr std::size_t kPairsKept = 3;
 // How far, in pixels, an exact origin may lie from a rough one.
-constexpr int kOriginSlack = 8;
+constexpr int kOriginSlack = 5;
 
 struct Origin {
     std::int32_t x, y;
@@ -210,6 +212,7 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
         double misfit;
         std::size_t cells;
         PagePhase origin;
+        std::size_t rough;   // the rough origin it was found near
     };
     std::vector<Choice> choices;
     for (const auto& [fit, c] : fits) {
@@ -224,11 +227,21 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
                         if (fit.valid && (Wrap(origin.x - fit.phaseX, fit.periodX) != 0 ||
                                           Wrap(origin.y - fit.phaseY, fit.periodY) != 0))
                             continue;
-                        choices.push_back({Misfit(image, diamonds, origin, rough, sample), c, origin});
+                        // A first ranking on one block; the best are ranked again on all.
+                        const std::vector<Origin> first(sample.begin(), sample.begin() + std::min<std::size_t>(1, sample.size()));
+                        choices.push_back({Misfit(image, diamonds, origin, rough, first), c, origin, r});
                     }
         }
     }
-    std::sort(choices.begin(), choices.end(), [](const Choice& a, const Choice& b) { return a.misfit < b.misfit; });
+    auto byMisfit = [](const Choice& a, const Choice& b) { return a.misfit < b.misfit; };
+    std::sort(choices.begin(), choices.end(), byMisfit);
+    if (choices.size() > kChoicesRanked)
+        choices.resize(kChoicesRanked);
+    for (Choice& choice : choices) {
+        const CellDiamonds diamonds(candidates[choice.cells]);
+        choice.misfit = Misfit(image, diamonds, choice.origin, survey.roughOrigins[choice.rough], samples[choice.rough]);
+    }
+    std::sort(choices.begin(), choices.end(), byMisfit);
 
     TrackingRead first = none;
     for (std::size_t i = 0; i < choices.size() && i < kChoicesTried; ++i) {
