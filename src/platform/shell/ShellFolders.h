@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/FrameAllocator.h"
+
+#include <string_view>
+
+namespace Tess::Platform {
+
+// Where the all-users programs folder is when LIM_COMMON_PROGRAMS_DIR is not
+// set: a system folder for the installer's program links (not the desktop
+// menu folder /usr/share/applications, which holds .desktop files).
+inline constexpr std::string_view kDefaultCommonProgramsDir = "/var/lib/latentimagemark/programs";
+
+// The current user's desktop directory (the Windows shell's desktop directory
+// folder), looked up on every call: $XDG_DESKTOP_DIR when set and not empty;
+// else XDG_DESKTOP_DIR from the user-dirs file ($XDG_CONFIG_HOME/user-dirs.dirs,
+// or ~/.config/user-dirs.dirs); else ~/Desktop. The home directory is $HOME,
+// else the password database's entry. Empty when no home directory is known.
+// The folder is not created and need not exist.
+String desktopDirectory();
+
+// The all-users programs folder (the Windows shell's common Start-menu
+// programs folder): $LIM_COMMON_PROGRAMS_DIR when set and not empty, else
+// kDefaultCommonProgramsDir. Looked up on every call; not created.
+String commonProgramsDirectory();
+
+// The desktop directory named in the text of a user-dirs file: the value of
+// the last line XDG_DESKTOP_DIR="..." whose value is an absolute path or
+// starts with $HOME/ ($HOME replaced by `home`); backslash escapes the next
+// character. Empty when there is no such line.
+String desktopFromUserDirs(std::string_view fileText, std::string_view home);
+
+} // namespace Tess::Platform
