@@ -1,0 +1,235 @@
+#include "platform/shell/FileLinkRequest.h"
+
+#include "LnkInfo.h"
+#include "platform/TextConversion.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using Tess::Platform::FileLinkRequest;
+using Tess::Platform::LinkFolders;
+
+std::string Std(const Tess::String& text)
+{
+    return std::string(text.data(), text.size());
+}
+
+std::vector<std::string> SortedEntries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* handle = opendir(dir.c_str())) {
+        while (const dirent* entry = readdir(handle)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(handle);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileLinkRequestTest, SplitsWindowsPathsLikeTheRuntime)
+{
+    struct Case {
+        std::u16string path, drive, directory, fileName, extension;
+    };
+    const Case cases[] = {
+        {u"C:\\Program Files\\Tool\\tool.exe", u"C:", u"\\Program Files\\Tool\\", u"tool", u".exe"},
+        {u"C:\\", u"C:", u"\\", u"", u""},
+        {u"C:", u"C:", u"", u"", u""},
+        {u"D:run.bat", u"D:", u"", u"run", u".bat"},
+        {u"tool.tar.gz", u"", u"", u"tool.tar", u".gz"},
+        {u"C:\\a.b\\noext", u"C:", u"\\a.b\\", u"noext", u""},
+        {u"/usr/bin/tool", u"", u"/usr/bin/", u"tool", u""},
+        {u"\\\\server\\share\\x.exe", u"", u"\\\\server\\share\\", u"x", u".exe"},
+        {u"C:\\dir\\.hidden", u"C:", u"\\dir\\", u"", u".hidden"},
+        {u"", u"", u"", u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Std(Tess::toNarrow(c.path)));
+        const auto parts = Tess::Platform::splitWindowsPath(c.path);
+        EXPECT_EQ(std::u16string(parts.drive.data(), parts.drive.size()), c.drive);
+        EXPECT_EQ(std::u16string(parts.directory.data(), parts.directory.size()), c.directory);
+        EXPECT_EQ(std::u16string(parts.fileName.data(), parts.fileName.size()), c.fileName);
+        EXPECT_EQ(std::u16string(parts.extension.data(), parts.extension.size()), c.extension);
+    }
+}
+
+TEST(FileLinkRequestTest, PlainFileNames)
+{
+    struct Case {
+        std::u16string name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {u"tool", true},        {u"My Tool 2.0", true},  {u"\u65e5\u672c", true}, {u".profile", true},
+        {u"", false},           {u"a/b", false},          {u"a\\b", false},        {u"..", false},
+        {u"a..b", false},       {u"..\\x", false},        {u"x\ty", false},        {u"x\ny", false},
+        {std::u16string(u"x\0y", 3), false},              {u"x\u007f", false},     {u"x\u0085", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Std(Tess::toNarrow(c.name)));
+        EXPECT_EQ(Tess::Platform::isPlainFileName(c.name), c.plain);
+    }
+}
+
+// A desktop and a programs folder, both empty at the start.
+class CreateFileLinkTest : public ::testing::Test {
+protected:
+    CreateFileLinkTest()
+    {
+        mkdir(root.file("desktop").c_str(), 0755);
+        mkdir(root.file("programs").c_str(), 0755);
+        folders.desktop = Tess::String(root.file("desktop"));
+        folders.commonPrograms = Tess::String(root.file("programs"));
+    }
+
+    TempDir root;
+    LinkFolders folders;
+};
+
+TEST_F(CreateFileLinkTest, PlacesAndNamesTheLink)
+{
+    struct Case {
+        const char* title;
+        FileLinkRequest request;
+        const char* folder; // "desktop", "programs", or nullptr for "fail"
+        const char* file;
+        const char* target; // as lnkinfo shows it
+    };
+    const auto destination = [](std::u16string_view text) { return std::optional<Tess::WString>(text); };
+    const Case cases[] = {
+        {"exe_path and description only",
+         {u"C:\\Program Files\\Tool\\tool.exe", u"Tool", u"", u"", u"", u"", std::nullopt},
+         "programs", "tool.lnk", "C:\\Program Files\\Tool\\tool.exe"},
+        {"desktop with shortcut name",
+         {u"C:\\Program Files\\Tool\\tool.exe", u"Tool", u"", u"", u"", u"My Tool", destination(u"desktop")},
+         "desktop", "My Tool.lnk", "C:\\Program Files\\Tool\\tool.exe"},
+        {"desktop without shortcut name",
+         {u"C:\\bin\\run.cmd", u"", u"", u"", u"", u"", destination(u"desktop")},
+         "desktop", "run.lnk", "C:\\bin\\run.cmd"},
+        {"other destination",
+         {u"C:\\bin\\run.exe", u"", u"", u"", u"", u"", destination(u"Desktop")},
+         "programs", "run.lnk", "C:\\bin\\run.exe"},
+        {"empty destination",
+         {u"C:\\bin\\run.exe", u"", u"", u"", u"", u"", destination(u"")},
+         "programs", "run.lnk", "C:\\bin\\run.exe"},
+        {"bare drive", {u"C:\\", u"Drive", u"", u"", u"", u"", std::nullopt}, "programs", "C.lnk", "C:\\"},
+        {"no exe_path, shortcut name given",
+         {u"", u"", u"", u"", u"", u"Docs", std::nullopt}, "programs", "Docs.lnk", "<absent>"},
+        {"no exe_path", {u"", u"Tool", u"", u"", u"", u"", std::nullopt}, nullptr, "", ""},
+        {"exe_path without name or drive", {u"\\dir\\", u"", u"", u"", u"", u"", std::nullopt}, nullptr, "", ""},
+        {"extension only: the drive letter",
+         {u"C:\\dir\\.exe", u"", u"", u"", u"", u"", std::nullopt}, "programs", "C.lnk", "C:\\dir\\.exe"},
+        {"separator in name",
+         {u"C:\\a.exe", u"", u"", u"", u"", u"..\\..\\evil", destination(u"desktop")}, nullptr, "", ""},
+        {"slash in name", {u"C:\\a.exe", u"", u"", u"", u"", u"sub/evil", std::nullopt}, nullptr, "", ""},
+        {"dot-dot name", {u"C:\\a.exe", u"", u"", u"", u"", u"..", std::nullopt}, nullptr, "", ""},
+        {"dot-dot from exe_path", {u"C:\\a\\...exe", u"", u"", u"", u"", u"", std::nullopt}, nullptr, "", ""},
+        {"control character", {u"C:\\a.exe", u"", u"", u"", u"", u"a\nb", std::nullopt}, nullptr, "", ""},
+        {"control character in exe_path name",
+         {u"C:\\a\rb.exe", u"", u"", u"", u"", u"", std::nullopt}, nullptr, "", ""},
+        {"separator as drive letter", {u"/:", u"", u"", u"", u"", u"", std::nullopt}, nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string answer = Std(Tess::Platform::createFileLink(c.request, folders));
+        const std::vector<std::string> desktop = SortedEntries(root.file("desktop"));
+        const std::vector<std::string> programs = SortedEntries(root.file("programs"));
+        std::vector<std::string> rootEntries = SortedEntries(root.path());
+        if (c.folder == nullptr) {
+            EXPECT_EQ(answer, "");
+            EXPECT_TRUE(desktop.empty());
+            EXPECT_TRUE(programs.empty());
+        } else {
+            const std::string expected = root.file(c.folder) + "/" + c.file;
+            EXPECT_EQ(answer, expected);
+            EXPECT_EQ(std::string(c.folder) == "desktop" ? desktop : programs, std::vector<std::string>{c.file});
+            EXPECT_TRUE((std::string(c.folder) == "desktop" ? programs : desktop).empty());
+            const LnkInfo info = ReadLnkInfo(expected);
+            ASSERT_TRUE(info.ok) << info.text;
+            EXPECT_EQ(info["Local path"], c.target);
+            ::unlink(expected.c_str());
+        }
+        EXPECT_EQ(rootEntries, (std::vector<std::string>{"desktop", "programs"}));
+    }
+}
+
+TEST_F(CreateFileLinkTest, WritesEveryFieldWithIconIndexZero)
+{
+    const FileLinkRequest request{u"C:\\Program Files\\Tool\\tool.exe", u"The tool", u"--quiet",
+                                  u"C:\\Program Files\\Tool\\tool.ico", u"C:\\Work", u"", std::nullopt};
+    const std::string answer = Std(Tess::Platform::createFileLink(request, folders));
+    ASSERT_EQ(answer, root.file("programs") + "/tool.lnk");
+    const LnkInfo info = ReadLnkInfo(answer);
+    EXPECT_EQ(info["Local path"], "C:\\Program Files\\Tool\\tool.exe");
+    EXPECT_EQ(info["Description"], "The tool");
+    EXPECT_EQ(info["Command line arguments"], "--quiet");
+    EXPECT_EQ(info["Working directory"], "C:\\Work");
+    EXPECT_EQ(info["Icon location"], "C:\\Program Files\\Tool\\tool.ico");
+    EXPECT_EQ(info["Icon index"], "0");
+
+    // A second link at the same path replaces the first.
+    FileLinkRequest again = request;
+    again.description = u"Replaced";
+    ASSERT_EQ(Std(Tess::Platform::createFileLink(again, folders)), answer);
+    EXPECT_EQ(ReadLnkInfo(answer)["Description"], "Replaced");
+}
+
+// The link path, counted in UTF-16 units, may take 259 units (260 with the
+// terminator); one more is refused. A folder of two-byte UTF-8 characters
+// counts one unit for each.
+TEST_F(CreateFileLinkTest, PathLengthLimit)
+{
+    std::string accented;
+    for (int i = 0; i < 100; ++i)
+        accented += "\xC3\xA9";
+    ASSERT_EQ(mkdir(root.file(accented).c_str(), 0755), 0);
+
+    FileLinkRequest request{u"C:\\a.exe", u"", u"", u"", u"", u"", std::nullopt};
+    for (const std::string& folder : {root.file("programs"), root.file(accented)}) {
+        SCOPED_TRACE(folder);
+        LinkFolders here = folders;
+        here.commonPrograms = Tess::String(folder);
+        const std::size_t usedUnits = Tess::toWide(folder).size() + 1 + 4; // separator, ".lnk"
+        ASSERT_LT(usedUnits, 250u);
+        request.shortcutName = Tess::WString(259 - usedUnits + 1, u'n');
+        EXPECT_EQ(Std(Tess::Platform::createFileLink(request, here)), "");
+        EXPECT_TRUE(SortedEntries(folder).empty());
+
+        request.shortcutName.pop_back();
+        const std::string answer = Std(Tess::Platform::createFileLink(request, here));
+        EXPECT_EQ(Tess::toWide(answer).size(), 259u);
+        EXPECT_EQ(SortedEntries(folder).size(), 1u);
+    }
+}
+
+TEST_F(CreateFileLinkTest, UnwritableFolderFailsAndLeavesNothing)
+{
+    const FileLinkRequest request{u"C:\\a\\tool.exe", u"", u"", u"", u"", u"", std::nullopt};
+
+    LinkFolders missing = folders;
+    missing.commonPrograms = Tess::String(root.file("no-such-folder"));
+    EXPECT_EQ(Std(Tess::Platform::createFileLink(request, missing)), "");
+
+    LinkFolders unknown = folders;
+    unknown.commonPrograms.clear();
+    EXPECT_EQ(Std(Tess::Platform::createFileLink(request, unknown)), "");
+
+    // The data is written, then the rename onto a directory fails.
+    ASSERT_EQ(mkdir(root.file("programs/tool.lnk").c_str(), 0755), 0);
+    EXPECT_EQ(Std(Tess::Platform::createFileLink(request, folders)), "");
+    EXPECT_EQ(SortedEntries(root.file("programs")), std::vector<std::string>{"tool.lnk"});
+    EXPECT_TRUE(SortedEntries(root.file("programs/tool.lnk")).empty());
+    EXPECT_EQ(SortedEntries(root.path()), (std::vector<std::string>{"desktop", "programs"}));
+}
+
+} // namespace
