@@ -1,6 +1,6 @@
 #include "platform/shell/FileLinkRequest.h"
 
-#include "LnkInfo.h"
+#include "support/LnkInfo.h"
 #include "platform/TextConversion.h"
 #include "support/TempDir.h"
 

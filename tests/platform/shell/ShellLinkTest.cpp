@@ -1,6 +1,6 @@
 #include "platform/shell/ShellLink.h"
 
-#include "LnkInfo.h"
+#include "support/LnkInfo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
