@@ -1,0 +1,3 @@
+#include "platform/bus/IWire.h"
+
+IWire::~IWire() = default;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Export.h"
+
+// Base of every bus module class. The bus owns module objects through this
+// interface and destroys them through the virtual destructor.
+class TESS_API IWire {
+public:
+    virtual ~IWire();
+};

@@ -1,0 +1,281 @@
+#include "platform/bus/WireJson.h"
+
+#include "platform/bus/WireException.h"
+
+#include <limits>
+
+namespace WireCore {
+
+namespace {
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::u16string_view wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        std::uint32_t cp = wide[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(wide[i + 1]) - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD, one per bad byte.
+std::u16string utf8ToUtf16(std::string_view narrow) {
+    std::u16string out;
+    out.reserve(narrow.size());
+    std::size_t i = 0;
+    while (i < narrow.size()) {
+        const auto lead = static_cast<unsigned char>(narrow[i]);
+        std::size_t length = 0;
+        std::uint32_t cp = 0;
+        std::uint32_t minimum = 0;
+        if (lead < 0x80) {
+            length = 1;
+            cp = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            cp = lead & 0x1Fu;
+            minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            cp = lead & 0x0Fu;
+            minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            cp = lead & 0x07u;
+            minimum = 0x10000;
+        }
+        bool good = length != 0 && i + length <= narrow.size();
+        for (std::size_t k = 1; good && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(narrow[i + k]);
+            good = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3Fu);
+        }
+        if (good && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
+            good = false;
+        }
+        if (!good) {
+            out += u'\xFFFD';
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+        i += length;
+    }
+    return out;
+}
+
+// Checks that a parsed value holds only bus kinds, turning unsigned integers
+// into signed ones.
+nlohmann::json toBusValue(const nlohmann::json& value) {
+    switch (value.type()) {
+    case nlohmann::json::value_t::null:
+    case nlohmann::json::value_t::string:
+    case nlohmann::json::value_t::boolean:
+    case nlohmann::json::value_t::number_integer:
+        return value;
+    case nlohmann::json::value_t::number_unsigned: {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            throw WireException("integer " + value.dump() + " does not fit in 64 bits");
+        }
+        return static_cast<std::int64_t>(number);
+    }
+    case nlohmann::json::value_t::object: {
+        nlohmann::json result = nlohmann::json::object();
+        for (const auto& item : value.items()) {
+            result[item.key()] = toBusValue(item.value());
+        }
+        return result;
+    }
+    default:
+        throw WireException("bus values are null, objects, strings, booleans and integers, not " +
+                            value.dump());
+    }
+}
+
+const nlohmann::json& emptyObject() {
+    static const nlohmann::json empty = nlohmann::json::object();
+    return empty;
+}
+
+} // namespace
+
+json::json(Kind kind) {
+    switch (kind) {
+    case Kind::null:
+        break;
+    case Kind::object:
+        value_ = nlohmann::json::object();
+        break;
+    case Kind::string:
+        value_ = "";
+        break;
+    case Kind::boolean:
+        value_ = false;
+        break;
+    case Kind::integer:
+        value_ = std::int64_t{0};
+        break;
+    }
+}
+
+json::json(const char* text) {
+    if (text != nullptr) {
+        value_ = std::string(text);
+    }
+}
+
+json::json(const std::string& text) : value_(text) {}
+
+json::json(std::string_view text) : value_(std::string(text)) {}
+
+json::json(const char16_t* text) {
+    if (text != nullptr) {
+        value_ = utf16ToUtf8(text);
+    }
+}
+
+json::json(std::u16string_view text) : value_(utf16ToUtf8(text)) {}
+
+json::json(const std::u16string& text) : value_(utf16ToUtf8(text)) {}
+
+json::json(bool value) : value_(value) {}
+
+json json::parse(std::string_view text) {
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw WireException(std::string("malformed JSON: ") + e.what());
+    }
+    return fromNative(parsed);
+}
+
+json json::fromNative(const nlohmann::json& value) {
+    json result;
+    result.value_ = toBusValue(value);
+    return result;
+}
+
+Kind json::kind() const {
+    if (value_.is_object()) {
+        return Kind::object;
+    }
+    if (value_.is_string()) {
+        return Kind::string;
+    }
+    if (value_.is_boolean()) {
+        return Kind::boolean;
+    }
+    if (value_.is_number_integer()) {
+        return Kind::integer;
+    }
+    return Kind::null;
+}
+
+json json::operator[](const std::string& key) const {
+    if (!value_.is_object()) {
+        return json();
+    }
+    const auto found = value_.find(key);
+    if (found == value_.end()) {
+        return json();
+    }
+    json result;
+    result.value_ = *found;
+    return result;
+}
+
+void json::set(const std::string& key, json value) {
+    if (!value_.is_null() && !value_.is_object()) {
+        throw WireException("cannot set member \"" + key + "\" of a value that is not an object");
+    }
+    value_[key] = std::move(value.value_);
+}
+
+bool json::has(const std::string& key) const {
+    return value_.is_object() && value_.contains(key);
+}
+
+std::size_t json::size() const {
+    return value_.is_object() ? value_.size() : 0;
+}
+
+std::string json::toString() const {
+    switch (kind()) {
+    case Kind::null:
+        return std::string();
+    case Kind::string:
+        return value_.get<std::string>();
+    case Kind::boolean:
+        return value_.get<bool>() ? "true" : "false";
+    case Kind::integer:
+        return std::to_string(value_.get<std::int64_t>());
+    case Kind::object:
+        break;
+    }
+    return stringify();
+}
+
+std::u16string json::toWString() const {
+    return utf8ToUtf16(toString());
+}
+
+std::string json::stringify(bool pretty, int indentWidth, int baseIndent) const {
+    if (!pretty) {
+        return value_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    std::string text =
+        value_.dump(indentWidth < 0 ? 0 : indentWidth, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (baseIndent <= 0) {
+        return text;
+    }
+    const std::string pad(static_cast<std::size_t>(baseIndent), ' ');
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        out += c;
+        if (c == '\n') {
+            out += pad;
+        }
+    }
+    return out;
+}
+
+json::const_iterator json::begin() const {
+    return const_iterator(value_.is_object() ? value_.cbegin() : emptyObject().cbegin());
+}
+
+json::const_iterator json::end() const {
+    return const_iterator(value_.is_object() ? value_.cend() : emptyObject().cend());
+}
+
+} // namespace WireCore
