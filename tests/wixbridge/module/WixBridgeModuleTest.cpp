@@ -1,0 +1,170 @@
+#include "platform/bus/IWire.h"
+#include "platform/bus/TSWindow.h"
+#include "platform/bus/WireJson.h"
+#include "platform/bus/WireMeta.h"
+#include "platform/bus/WireModule.h"
+
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using WireCore::json;
+
+namespace {
+
+const char* const kClassName = "WRM_QAPWixInstaller";
+
+WireMeta::MetaClass* findClass() {
+    return wireGetDefaultMetaService()->module()->findClassByName(kClassName);
+}
+
+std::size_t classCount() {
+    std::size_t count = 0;
+    for (const auto& name : wireGetDefaultMetaService()->module()->classNames()) {
+        count += name == kClassName ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(WixBridgeModule, LoadingRegistersAndUnloadingUnregisters) {
+    ASSERT_EQ(findClass(), nullptr);
+    {
+        auto module = WireModule::load(WIXBRIDGE_MODULE);
+        ASSERT_NE(findClass(), nullptr);
+        EXPECT_EQ(findClass()->methodNames().size(), 14u);
+        const void* forceLink = module->symbol("force_link_wire_module_WRM_QAPWixInstaller");
+        ASSERT_NE(forceLink, nullptr);
+        EXPECT_EQ(*static_cast<const int*>(forceLink), 0);
+
+        TSWindow window;
+        json args(WireCore::Kind::object);
+        args.set("sessionId", json("S1"));
+        auto object = findClass()->construct(&window, args);
+        EXPECT_EQ(findClass()->invoke(*object, "GetResult", {}), json("-1"));
+        EXPECT_EQ(window.messageQueue().tryTake(), (PostedMessage{0x8065, 0, 0}));
+    }
+    EXPECT_EQ(findClass(), nullptr);
+}
+
+TEST(WixBridgeModule, TwoLoadsGiveOneClass) {
+    // Two copies are two libraries, each running its registration.
+    TempDir dir;
+    const std::string bytes = ReadFileBytes(WIXBRIDGE_MODULE);
+    ASSERT_FALSE(bytes.empty());
+    WriteFileBytes(dir.file("first.so"), bytes);
+    WriteFileBytes(dir.file("second.so"), bytes);
+    {
+        auto first = WireModule::load(dir.file("first.so"));
+        WireMeta::MetaClass* declared = findClass();
+        ASSERT_NE(declared, nullptr);
+        auto second = WireModule::load(dir.file("second.so"));
+        EXPECT_EQ(findClass(), declared);
+        EXPECT_EQ(classCount(), 1u);
+        EXPECT_EQ(wireGetDefaultMetaService()->findClass(kClassName), declared);
+    }
+    EXPECT_EQ(findClass(), nullptr);
+    EXPECT_EQ(wireGetDefaultMetaService()->findClass(kClassName), nullptr);
+
+    // The same path twice is one library: the class stays until the last
+    // handle goes.
+    auto once = WireModule::load(WIXBRIDGE_MODULE);
+    auto twice = WireModule::load(WIXBRIDGE_MODULE);
+    EXPECT_EQ(classCount(), 1u);
+    twice.reset();
+    EXPECT_NE(findClass(), nullptr);
+    once.reset();
+    EXPECT_EQ(findClass(), nullptr);
+}
+
+TEST(WixBridgeModule, MissingLibraryIsAClearError) {
+    EXPECT_THROW(WireModule::load("/nonexistent/libwixbridge64.so"), std::runtime_error);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A script of every command, answered as the host window answers, with bad
+// lines between good ones; "ERROR" stands for any error line.
+TEST(Wirebus, DrivesTheModuleFromAScript) {
+    TempDir dir;
+    WriteFileBytes(dir.file("script.jsonl"),
+                   R"({"listen": "S1"}
+{"new": "WRM_QAPWixInstaller", "args": {"sessionId": "S1"}}
+{"call": "Plan", "args": ["install"]}
+{"call": "Plan", "args": ["Install"]}
+{"call": "Apply"}
+{"call": "GetResult"}
+{"call": "SetResult", "args": [1603]}
+{"call": "onInstallerEvent", "args": ["progress", {"Status": "5", "OverallPercentage": "42%", "ProgressPercentage": " 7", "status": "abc"}]}
+{"call": "onInstallerEvent", "args": ["done", {}]}
+{"answer": 273, "call": "SetLaunchAction", "args": ["run"]}
+{"call": "GetLaunchAction"}
+{"call": "GetLaunchAction"}
+
+{"call": "Nope"}
+not json
+[1, 2]
+{"call": "Plan", "args": [1.5]}
+{"call": "Plan", "args": "install"}
+{"call": "Plan"}
+{"frobnicate": true}
+{"call": "Cancel"}
+{"unload": true}
+{"call": "Plan", "args": ["install"]}
+{"new": "WRM_QAPWixInstaller", "args": {}}
+)");
+    const ProgramResult run = RunProgram(
+        {"/bin/sh", "-c", std::string("'") + WIREBUS + "' '" + WIXBRIDGE_MODULE + "' < '" + dir.file("script.jsonl") + "'"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> expected = {
+        R"({"posted":{"msg":32869,"wParam":0,"lParam":0}})",
+        R"({"posted":{"msg":32870,"wParam":0,"lParam":5}})",
+        R"({"result":true})",
+        R"({"posted":{"msg":32870,"wParam":0,"lParam":0}})",
+        R"({"result":true})",
+        R"({"posted":{"msg":32871,"wParam":0,"lParam":0}})",
+        R"({"result":true})",
+        R"({"result":"-1"})",
+        R"({"result":1603})",
+        R"({"emit":{"session":"S1","name":"progress","data":"{\"OverallPercentage\":42,\"ProgressPercentage\":7,\"Status\":5,\"status\":\"abc\"}"}})",
+        R"({"result":null})",
+        R"({"emit":{"session":"S1","name":"done","data":"{}"}})",
+        R"({"result":null})",
+        R"({"posted":{"msg":273,"wParam":32773,"lParam":0}})",
+        R"({"result":"run"})",
+        R"({"result":"run"})",
+        "ERROR", "ERROR", "ERROR", "ERROR", "ERROR", "ERROR", "ERROR",
+        R"({"result":true})",
+        R"({"unloaded":{"WRM_QAPWixInstaller":false}})",
+        "ERROR", "ERROR",
+    };
+    const std::vector<std::string> got = lines(run.out);
+    ASSERT_EQ(got.size(), expected.size()) << run.out;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(i + 1));
+        if (expected[i] == "ERROR") {
+            EXPECT_EQ(got[i].rfind(R"({"error":")", 0), 0u) << got[i];
+        } else {
+            EXPECT_EQ(got[i], expected[i]);
+        }
+    }
+}
+
+TEST(Wirebus, UnloadableModuleIsRefused) {
+    const ProgramResult run = RunProgram({WIREBUS, "/nonexistent/module.so"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("/nonexistent/module.so"), std::string::npos);
+}
+
+} // namespace
