@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh directory under the system temporary directory, removed with
 // everything in it when the object goes.
@@ -23,3 +24,5 @@ std::string ReadFileBytes(const std::string& path);
 // Writes bytes to a file, replacing it.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// Names in a directory, without "." and "..", sorted; empty when it cannot be read.
+std::vector<std::string> DirectoryEntries(const std::string& dir);

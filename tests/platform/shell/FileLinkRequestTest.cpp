@@ -21,21 +21,6 @@ std::string Std(const Tess::String& text)
     return std::string(text.data(), text.size());
 }
 
-std::vector<std::string> SortedEntries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* handle = opendir(dir.c_str())) {
-        while (const dirent* entry = readdir(handle)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(handle);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(FileLinkRequestTest, SplitsWindowsPathsLikeTheRuntime)
 {
     struct Case {
@@ -142,9 +127,9 @@ TEST_F(CreateFileLinkTest, PlacesAndNamesTheLink)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const std::string answer = Std(Tess::Platform::createFileLink(c.request, folders));
-        const std::vector<std::string> desktop = SortedEntries(root.file("desktop"));
-        const std::vector<std::string> programs = SortedEntries(root.file("programs"));
-        std::vector<std::string> rootEntries = SortedEntries(root.path());
+        const std::vector<std::string> desktop = DirectoryEntries(root.file("desktop"));
+        const std::vector<std::string> programs = DirectoryEntries(root.file("programs"));
+        std::vector<std::string> rootEntries = DirectoryEntries(root.path());
         if (c.folder == nullptr) {
             EXPECT_EQ(answer, "");
             EXPECT_TRUE(desktop.empty());
@@ -203,12 +188,12 @@ TEST_F(CreateFileLinkTest, PathLengthLimit)
         ASSERT_LT(usedUnits, 250u);
         request.shortcutName = Tess::WString(259 - usedUnits + 1, u'n');
         EXPECT_EQ(Std(Tess::Platform::createFileLink(request, here)), "");
-        EXPECT_TRUE(SortedEntries(folder).empty());
+        EXPECT_TRUE(DirectoryEntries(folder).empty());
 
         request.shortcutName.pop_back();
         const std::string answer = Std(Tess::Platform::createFileLink(request, here));
         EXPECT_EQ(Tess::toWide(answer).size(), 259u);
-        EXPECT_EQ(SortedEntries(folder).size(), 1u);
+        EXPECT_EQ(DirectoryEntries(folder).size(), 1u);
     }
 }
 
@@ -227,9 +212,9 @@ TEST_F(CreateFileLinkTest, UnwritableFolderFailsAndLeavesNothing)
     // The data is written, then the rename onto a directory fails.
     ASSERT_EQ(mkdir(root.file("programs/tool.lnk").c_str(), 0755), 0);
     EXPECT_EQ(Std(Tess::Platform::createFileLink(request, folders)), "");
-    EXPECT_EQ(SortedEntries(root.file("programs")), std::vector<std::string>{"tool.lnk"});
-    EXPECT_TRUE(SortedEntries(root.file("programs/tool.lnk")).empty());
-    EXPECT_EQ(SortedEntries(root.path()), (std::vector<std::string>{"desktop", "programs"}));
+    EXPECT_EQ(DirectoryEntries(root.file("programs")), std::vector<std::string>{"tool.lnk"});
+    EXPECT_TRUE(DirectoryEntries(root.file("programs/tool.lnk")).empty());
+    EXPECT_EQ(DirectoryEntries(root.path()), (std::vector<std::string>{"desktop", "programs"}));
 }
 
 } // namespace

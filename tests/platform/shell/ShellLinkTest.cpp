@@ -15,21 +15,6 @@ namespace {
 
 using Tess::Platform::ShellLink;
 
-// Names in a directory, without "." and "..".
-std::vector<std::string> Entries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* handle = opendir(dir.c_str())) {
-        while (const dirent* entry = readdir(handle)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(handle);
-    }
-    return names;
-}
-
 std::uint32_t U32At(const Tess::String& bytes, std::size_t at)
 {
     std::uint32_t value = 0;
@@ -126,7 +111,7 @@ TEST(ShellLinkTest, TextBeyondCountFieldIsRefusedAndNothingWritten)
 
     TempDir dir;
     EXPECT_FALSE(Tess::Platform::saveShellLink(link, dir.file("long.lnk").c_str()));
-    EXPECT_TRUE(Entries(dir.path()).empty());
+    EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
 
     link.description.pop_back(); // 65535 units: the largest count
     ASSERT_TRUE(Tess::Platform::saveShellLink(link, dir.file("long.lnk").c_str()));
@@ -144,7 +129,7 @@ TEST(ShellLinkTest, SaveReplacesWholeOrLeavesNothing)
     WriteFileBytes(existing, std::string(5000, 'z'));
     ASSERT_TRUE(Tess::Platform::saveShellLink(link, existing.c_str()));
     EXPECT_EQ(ReadLnkInfo(existing)["Local path"], "C:\\new.exe");
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"old.lnk"});
+    EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"old.lnk"});
 
     // Missing folder; a file where the folder should be; a directory at the
     // link's own path (the rename fails after the data was written).
@@ -156,8 +141,8 @@ TEST(ShellLinkTest, SaveReplacesWholeOrLeavesNothing)
         SCOPED_TRACE(path);
         EXPECT_FALSE(Tess::Platform::saveShellLink(link, path.c_str()));
     }
-    EXPECT_TRUE(Entries(taken).empty());
-    std::vector<std::string> names = Entries(dir.path());
+    EXPECT_TRUE(DirectoryEntries(taken).empty());
+    std::vector<std::string> names = DirectoryEntries(dir.path());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"blocker", "old.lnk", "taken.lnk"}));
 }
