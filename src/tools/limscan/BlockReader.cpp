@@ -46,6 +46,14 @@ std::vector<std::uint8_t> BitsToSymbols(const std::uint8_t* bits, std::size_t co
     return symbols;
 }
 
+constexpr int kFirstMapCodewordBits = 21;   // seven 3-bit symbols
+
+bool FirstMapCodewordDecodes(const std::uint8_t* bits)
+{
+    std::vector<std::uint8_t> symbols = BitsToSymbols(bits, kFirstMapCodewordBits);
+    return DecoderForLength(7).Decode(symbols.data()) >= 0;
+}
+
 bool Inside(const PatternImage& image, std::int32_t x, std::int32_t y)
 {
     return x >= 0 && y >= 0 && x < image.widthPx() && y < image.heightPx();
@@ -84,17 +92,11 @@ BlockReading ReadBlock(const ModuleReader& modules, std::int32_t ox, std::int32_
         return Inside(image, x, y);
     };
 
-    // Group map from the two map bands; ring value 1 (background cells) is bit 1.
-    std::uint8_t mapBits[48];
-    for (int i = 0; i < 48; ++i) {
-        const std::size_t ring = static_cast<std::size_t>(i < 24 ? i : i + 24);
+    // The whole block must lie in the image.
+    for (int i = 0; i < 72; ++i) {
         std::int32_t x, y;
-        if (!at(kFrameOffsets[ring], x, y))
+        if (!at(kFrameOffsets[static_cast<std::size_t>(i)], x, y))
             return block;
-        const ModuleReading reading = modules.read(x, y);
-        if (reading.blank)
-            return block;   // white paper, or a part of the page that was lost
-        mapBits[i] = reading.word ? 0 : 1;
     }
     for (const BlockOffset& o : kModuleOffsets) {
         std::int32_t x, y;
@@ -102,6 +104,22 @@ BlockReading ReadBlock(const ModuleReader& modules, std::int32_t ox, std::int32_
             return block;
     }
     block.inImage = true;
+
+    // Group map from the two map bands; ring value 1 (background cells) is bit 1.
+    std::uint8_t mapBits[48];
+    for (int i = 0; i < 48; ++i) {
+        const std::size_t ring = static_cast<std::size_t>(i < 24 ? i : i + 24);
+        std::int32_t x, y;
+        at(kFrameOffsets[ring], x, y);
+        const ModuleReading reading = modules.read(x, y);
+        if (reading.blank)
+            return block;   // white paper, or a part of the page that was lost
+        mapBits[i] = reading.word ? 0 : 1;
+        // Half the blocks of a page carry no data: most of them already fail
+        // the map's first codeword (its first 21 bits).
+        if (i == kFirstMapCodewordBits - 1 && !FirstMapCodewordDecodes(mapBits))
+            return block;
+    }
 
     bool flags[kGroups];
     if (!DecodeGroupMap(mapBits, flags, block.codewordsCorrected, block.codewordsFailed))

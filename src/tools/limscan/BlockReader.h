@@ -7,7 +7,7 @@
 
 // What one block of the page gave.
 struct BlockReading {
-    bool inImage = false;       // every module and map position lies in the image, and no map module is blank
+    bool inImage = false;       // every module and ring position lies in the image
     bool isData = false;        // its group map decoded and names six or more usable groups
     int usableGroups = 0;
     bool identified = false;    // the identifier's codewords decoded

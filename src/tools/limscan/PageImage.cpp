@@ -572,6 +572,21 @@ PatternImage ReadPageImage(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw PatternFileError("cannot open " + path + ": " + std::strerror(errno));
+    // A pattern file is read straight into the page, without a copy of the whole file.
+    unsigned char magic[4] = {};
+    if (::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) && magic[0] == 0x1B &&
+        magic[1] == 'L' && magic[2] == 'I' && magic[3] == 'M') {
+        ::close(fd);
+        try {
+            return ReadPatternFile(path);
+        } catch (const PatternFileError& e) {
+            const std::string what = e.what();
+            // Only the open and read failures name the file; the others get the format's prefix.
+            if (what.rfind("cannot ", 0) == 0)
+                throw;
+            throw PatternFileError("pattern file: " + what);
+        }
+    }
     std::vector<std::uint8_t> bytes;
     std::string failure;
     struct stat status {};
