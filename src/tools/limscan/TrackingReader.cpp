@@ -10,6 +10,8 @@
 #include <numeric>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -149,12 +151,12 @@ int Wrap(std::int64_t value, int period)
     return r < 0 ? r + period : r;
 }
 
-TrackingRead ReadWith(const PatternImage& image, const CellPair& cells, PagePhase origin)
+TrackingRead ReadWith(const PatternImage& image, const CellPair& cells, const CellDiamonds& diamonds,
+                     PagePhase origin)
 {
     TrackingRead read;
     read.cells = cells.label;
     read.origin = origin;
-    const CellDiamonds diamonds(cells);
     const ModuleReader modules(image, diamonds, origin);
     std::vector<BlockReading> blocks;
     for (const Origin& o : BlockOrigins(image, origin)) {
@@ -215,8 +217,16 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
         std::size_t rough;   // the rough origin it was found near
     };
     std::vector<Choice> choices;
+    // Each pair's diamonds are made once and shared by every origin tried.
+    std::map<std::size_t, std::unique_ptr<CellDiamonds>> diamondsByPair;
+    auto diamondsOf = [&](std::size_t c) -> const CellDiamonds& {
+        std::unique_ptr<CellDiamonds>& slot = diamondsByPair[c];
+        if (!slot)
+            slot = std::make_unique<CellDiamonds>(candidates[c]);
+        return *slot;
+    };
     for (const auto& [fit, c] : fits) {
-        const CellDiamonds diamonds(candidates[c]);
+        const CellDiamonds& diamonds = diamondsOf(c);
         for (std::size_t r = 0; r < survey.roughOrigins.size(); ++r) {
             const PagePhase rough = survey.roughOrigins[r];
             const std::vector<Origin>& sample = samples[r];
@@ -238,14 +248,15 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
     if (choices.size() > kChoicesRanked)
         choices.resize(kChoicesRanked);
     for (Choice& choice : choices) {
-        const CellDiamonds diamonds(candidates[choice.cells]);
+        const CellDiamonds& diamonds = diamondsOf(choice.cells);
         choice.misfit = Misfit(image, diamonds, choice.origin, survey.roughOrigins[choice.rough], samples[choice.rough]);
     }
     std::sort(choices.begin(), choices.end(), byMisfit);
 
     TrackingRead first = none;
     for (std::size_t i = 0; i < choices.size() && i < kChoicesTried; ++i) {
-        TrackingRead read = ReadWith(image, candidates[choices[i].cells], choices[i].origin);
+        TrackingRead read =
+            ReadWith(image, candidates[choices[i].cells], diamondsOf(choices[i].cells), choices[i].origin);
         if (read.found)
             return read;
         if (i == 0)
