@@ -27,4 +27,14 @@ void RefCount::operator delete(void* block) noexcept
     frameDeallocate(block);
 }
 
+void* RefCount::operator new(std::size_t bytes, const std::nothrow_t&) noexcept
+{
+    return frameAllocate(bytes);
+}
+
+void RefCount::operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    frameDeallocate(block);
+}
+
 } // namespace Tess

@@ -1,23 +1,27 @@
 #pragma once
 
+#include "platform/Base.h"
 #include "platform/Export.h"
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 #include <utility>
 
 namespace Tess {
 
 // Base of every reference-counted framework object. A new object starts at 0
 // references; the first SmartPtr takes one. release() destroys the object when
-// the count reaches 0. Objects live on the framework heap (operator new raises
-// std::bad_alloc when it is exhausted).
-class TESS_API RefCount {
+// the count reaches 0. Classes with several interfaces derive from RefCount
+// virtually, so they keep one count whichever interface a holder uses.
+// Objects live on the framework heap: operator new raises std::bad_alloc when
+// it is exhausted, the nothrow form gives null.
+class TESS_API RefCount : public virtual Base {
 public:
     RefCount() noexcept = default;
     RefCount(const RefCount&) = delete;
     RefCount& operator=(const RefCount&) = delete;
-    virtual ~RefCount();
+    ~RefCount() override;
 
     void addRef() const noexcept { count_.fetch_add(1, std::memory_order_relaxed); }
     void release() const noexcept;
@@ -25,6 +29,8 @@ public:
 
     static void* operator new(std::size_t bytes);
     static void operator delete(void* block) noexcept;
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
 
 private:
     mutable std::atomic<long> count_{0};
