@@ -6,6 +6,7 @@
 #include "platform/SettingsMap.h"
 
 #include <string_view>
+#include <utility>
 
 namespace Tess {
 
@@ -42,6 +43,25 @@ private:
     bool writable_;
     SettingsMap root_;
     Map<String, SettingsMap> sections_;
+};
+
+// A settings store held by value, as the host hands a plug-in its
+// configuration: every copy holds one reference to the same store, and
+// ending a copy releases it.
+class TESS_API Settings {
+public:
+    Settings() : store_(SettingsStore::make(true)) {}
+    explicit Settings(SmartPtr<SettingsStore> store) : store_(std::move(store)) {}
+
+    // A key of the store itself; the empty text when it lacks the key.
+    Value lookup(std::string_view key) const { return store_ ? store_->root().lookup(key) : Value(); }
+    // Null after the copy was ended.
+    SettingsStore* store() const noexcept { return store_.get(); }
+    // Ends this copy: its reference is released.
+    void end() noexcept { store_ = SmartPtr<SettingsStore>(); }
+
+private:
+    SmartPtr<SettingsStore> store_;
 };
 
 } // namespace Tess

@@ -1,0 +1,124 @@
+#include "platform/Chrome.h"
+
+#include "platform/Exception.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tess::Chrome {
+namespace {
+
+constexpr std::string_view kScheme = "chrome://";
+constexpr std::size_t kMaxResourceBytes = std::size_t{16} << 20;
+
+[[noreturn]] void refuse(std::string_view location, const char* why)
+{
+    throw ResourceError("chrome location \"" + std::string(location) + "\" refused: " + why);
+}
+
+bool isSafeSegment(std::string_view segment)
+{
+    if (segment.empty() || segment == "." || segment == "..")
+        return false;
+    for (const char c : segment) {
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+Path libraryDirectory()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&root), &info) == 0 || info.dli_fname == nullptr)
+        return Path(".");
+    return Path(info.dli_fname).parent();
+}
+
+} // namespace
+
+Path root()
+{
+    const char* overridden = std::getenv("LIM_CHROME_DIR");
+    if (overridden != nullptr && *overridden != '\0')
+        return Path(overridden);
+    return libraryDirectory().join("chrome");
+}
+
+Path resolve(std::string_view location)
+{
+    if (location.substr(0, kScheme.size()) != kScheme)
+        refuse(location, "not a chrome:// location");
+    std::string_view rest = location.substr(kScheme.size());
+    Path path = root();
+    int segments = 0;
+    while (true) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view segment = rest.substr(0, slash);
+        if (!isSafeSegment(segment))
+            refuse(location, "empty, \".\" or \"..\" segment, backslash or control character");
+        path = path.join(segment);
+        ++segments;
+        if (slash == std::string_view::npos)
+            break;
+        rest.remove_prefix(slash + 1);
+    }
+    if (segments < 3)
+        refuse(location, "a package, a part and a file are needed");
+    return path;
+}
+
+String loadText(std::string_view location)
+{
+    const Path path = resolve(location);
+    const std::string where = "chrome resource " + std::string(location) + " (" + path.native().c_str() + ")";
+    // Non-blocking open, so that a FIFO cannot stall the load; only regular files are read.
+    const int fd = ::open(path.native().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw ResourceError("cannot open " + where + ": " + std::strerror(errno));
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw ResourceError(where + " is not a regular file");
+    }
+    if (static_cast<unsigned long long>(info.st_size) > kMaxResourceBytes) {
+        ::close(fd);
+        throw ResourceError(where + " is larger than 16 MiB");
+    }
+    String text;
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw ResourceError("cannot read " + where + ": " + std::strerror(error));
+        }
+        if (got == 0)
+            break;
+        if (text.size() + static_cast<std::size_t>(got) > kMaxResourceBytes) {
+            ::close(fd);
+            throw ResourceError(where + " is larger than 16 MiB");
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+String contentLocation(std::string_view package, std::string_view file)
+{
+    String location(kScheme);
+    location.append(package).append("/content/").append(file);
+    return location;
+}
+
+} // namespace Tess::Chrome

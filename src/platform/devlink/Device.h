@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Export.h"
+#include "platform/FrameAllocator.h"
+#include "platform/Path.h"
+#include "platform/RefCount.h"
+#include "platform/SettingsMap.h"
+
+#include <string_view>
+
+namespace Tess {
+
+// The printer device of a UI host, answering queries by object-identifier
+// name ("OID_LIPEnhancedMFPSerialNo"). Its answers come from a device
+// description: a settings-store document whose root keys are the OID names.
+class TESS_API Device : public RefCount {
+public:
+    // A device that answers nothing.
+    Device() = default;
+    // The device a description file describes. A missing, unreadable or
+    // malformed file raises ResourceError naming it.
+    static SmartPtr<Device> fromFile(const Path& description);
+
+    // Readies the device for queries (counted, so a host can see it happen).
+    void prepare() noexcept { ++preparations_; }
+    int preparations() const noexcept { return preparations_; }
+
+    // The answer for an OID name; the empty text when the device holds none.
+    WString query(std::string_view oidName) const;
+    void setAnswer(std::string_view oidName, std::u16string_view answer);
+
+private:
+    SettingsMap answers_;
+    int preparations_ = 0;
+};
+
+} // namespace Tess

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Dom.h"
+#include "platform/Host.h"
+#include "platform/RefCount.h"
+#include "platform/SettingsMap.h"
+#include "platform/XulElements.h"
+#include "platform/devlink/PTPlugin.h"
+#include "platform/devlink/UIPlugin.h"
+
+namespace Tess::XUL {
+
+// The plug-in "latentimagemarkpack": a UI plug-in that decides at start-up
+// whether the feature is offered and extends the pattern page, and a
+// PrintTicket plug-in that carries the enhanced settings in the job's ticket.
+// One object with one reference count whichever interface holds it. Called on
+// the host's UI thread only.
+class LatentImageMarkPackPlugin : public UIPlugin, public PTPlugin {
+public:
+    // `host` outlives the plug-in; `context` is kept by the UIPlugin part.
+    LatentImageMarkPackPlugin(Host* host, const String& name, Settings configuration, SmartPtr<RefCount> context);
+    ~LatentImageMarkPackPlugin() override;
+
+    // The start-up decision: may enable the companion plug-in "lip", disables
+    // this plug-in on printers without the feature, and writes the printer's
+    // plug-in list when it changed. Does nothing when disabled or when the
+    // host is not a UI host.
+    void onLoaded() override;
+    void onUnloading() override;
+    // In the document-properties UI keeps the GUI document for the page build.
+    void attachGui(SmartPtr<GUI> gui) override;
+
+    // The schema chrome://latentimagemarkpack/content/schema_lim.xml.
+    SmartPtr<PrintTicketSchema> getSchema() override;
+    // A "PrintTicket" element; filled through the schema only when the
+    // enhanced pattern is selected, after LipOn, LipOverlay and
+    // LipSelectedPattern were copied to their Lim keys in `settings`.
+    SmartPtr<Dom::Node> toPrintTicket(SettingsMap& settings, int scope) override;
+    // Reads the settings through the schema, and copies the Lim keys to the
+    // Lip keys, once for each enhanced option under the enhanced feature of
+    // the ticket; a ticket without them leaves `settings` untouched.
+    void fromPrintTicket(SmartPtr<Dom::Node> ticket, SettingsMap& settings) override;
+
+private:
+    // Released in reverse order: effect plug-in first, pattern list last.
+    SmartPtr<ComboBox> patternList_;        // "LipPatternList"
+    SmartPtr<Button> addButton_;            // "LipAddPattern"
+    SmartPtr<Button> editButton_;           // "LipEditPattern"
+    SmartPtr<Button> removeButton_;         // "LipRemovePattern"
+    SmartPtr<CheckBox> overlayCheckBox_;    // "LipOverlayPattern"
+    SmartPtr<GUI> gui_;                     // the GUI document given to attachGui
+    SmartPtr<EffectPlugin> effectPlugin_;   // the loaded "effect" plug-in; gates the page build
+};
+
+} // namespace Tess::XUL

@@ -1,0 +1,23 @@
+#include "plugins/latentimagemarkpack/plugin/PatternListFile.h"
+
+#include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
+#include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
+
+#include "platform/Exception.h"
+#include "platform/FileBackingStoreIO.h"
+#include "platform/Host.h"
+
+#include <string>
+
+Tess::Path EnsurePatternListFile(Tess::XUL::UIServices& services, const Tess::SettingsMap& hostConfiguration)
+{
+    const Tess::Path userPath = Tess::Path::fromWide(hostConfiguration.lookup(Tess::kHostUserPath).toWide());
+    const Tess::Path file = userPath.join(kPatternListFileName);
+    if (file.fileExists())
+        return file;
+    Tess::SmartPtr<Tess::Services::FileBackingStoreIO> backing(new Tess::Services::FileBackingStoreIO(file, 0, true));
+    const Tess::String document = services.loadResource(kDefaultPatternListLocation);
+    if (!backing->writeDocument(document))
+        throw Tess::Exception("cannot write the pattern list file " + std::string(file.native()));
+    return file;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// Job settings of the feature. Text values unless noted.
+
+// Pattern printing on the page: "On" means on, anything else off.
+constexpr char kLipOn[] = "LipOn";
+// Overlay check box: "True" or "False".
+constexpr char kLipOverlay[] = "LipOverlay";
+// Key of the selected pattern; kEnhancedPattern selects the enhanced pattern.
+constexpr char kLipSelectedPattern[] = "LipSelectedPattern";
+// Display name of the selected pattern (wide text).
+constexpr char kLipSelectedPatternName[] = "LipSelectedPatternName";
+// Integer, always 21.
+constexpr char kLipMaxProfile[] = "LipMaxProfile";
+
+// The copies of LipOn, LipOverlay and LipSelectedPattern that a PrintTicket carries.
+constexpr char kLimOn[] = "LimOn";
+constexpr char kLimOverlay[] = "LimOverlay";
+constexpr char kLimSelectedPattern[] = "LimSelectedPattern";
+
+// Enhanced-mode settings.
+constexpr char kEnhancedLip[] = "EnhancedLIP";
+constexpr char kEnhancedLipDensity[] = "EnhancedLIPDensity";            // "Thin", "Thick" or "0"
+constexpr char kEnhancedLipTrackingData[] = "EnhancedLIPTrackingData";  // wide text, at most 32 ANSI bytes
+constexpr char kMfpSerialNo[] = "MFPSerialNo";                          // wide text from the device
+
+// Model settings the start-up decision reads.
+constexpr char kModelSelection[] = "ModelSelection";   // "Universal" and "Pinewood" rule the feature out
+constexpr char kRk3Model[] = "Rk3Model";               // "True" rules the feature out
+constexpr char kMonochromeModel[] = "MonochromeModel"; // "True" rules the feature out
+
+// Value of kLipSelectedPattern for the enhanced pattern.
+constexpr char kEnhancedPattern[] = "LIPENHANCED";
+// Display-text key that stands for the empty text.
+constexpr char16_t kNoTextKey[] = u"$IDS_NONE;";

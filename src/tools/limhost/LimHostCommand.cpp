@@ -1,0 +1,218 @@
+#include "tools/limhost/LimHostCommand.h"
+
+#include "tools/limhost/LimHostOptions.h"
+
+#include "plugins/latentimagemarkpack/plugin/PatternListFile.h"
+#include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
+
+#include "platform/Dom.h"
+#include "platform/Exception.h"
+#include "platform/Registry.h"
+#include "platform/TextConversion.h"
+#include "platform/devlink/PTPlugin.h"
+#include "platform/devlink/UIHost.h"
+
+#include <climits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr char kDocumentPropertiesMode[] = "DocProp";
+
+std::string text(const Tess::String& s)
+{
+    return std::string(s.data(), s.size());
+}
+
+std::string dumpJson(const json& value)
+{
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The directory of this program, where the plug-in libraries lie.
+Tess::Path programDirectory()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return Tess::Path(".");
+    return Tess::Path(std::string_view(buffer, static_cast<std::size_t>(length))).parent();
+}
+
+Tess::SettingsMap hostConfiguration(const LimHostOptions& options)
+{
+    Tess::SettingsMap configuration;
+    configuration.entry(Tess::kHostPrinterName) = Tess::Value(Tess::toWide(options.printer));
+    if (options.userPath)
+        configuration.entry(Tess::kHostUserPath) = Tess::Value(Tess::toWide(*options.userPath));
+    configuration.entry(Tess::kHostUIMode) = Tess::Value(kDocumentPropertiesMode);
+    return configuration;
+}
+
+std::unique_ptr<Tess::UIHost> makeHost(const LimHostOptions& options)
+{
+    auto host = std::make_unique<Tess::UIHost>(hostConfiguration(options));
+    Tess::Vector<Tess::String> names;
+    for (const std::string& name : options.plugins)
+        names.emplace_back(name);
+    host->setPluginNames(std::move(names));
+    if (options.registry)
+        host->setRegistryRoot(Tess::Path(*options.registry));
+    if (options.device)
+        host->setDevice(Tess::Device::fromFile(Tess::Path(*options.device)));
+    Tess::State::Transition settings;
+    for (const auto& [key, value] : options.settings)
+        settings.set(key, Tess::Value(value));
+    host->commit(settings, 0, false);
+    return host;
+}
+
+// "latentimagemarkpack" from liblimpack, every other name from the stand-ins.
+void loadPlugins(Tess::UIHost& host, const LimHostOptions& options)
+{
+    const Tess::Path directory = programDirectory();
+    const std::string bits = std::to_string(sizeof(void*) * CHAR_BIT);
+    const Tess::Path limpack = directory.join("liblimpack" + bits + ".so");
+    const Tess::Path companions = directory.join("liblimcompanions" + bits + ".so");
+    std::vector<std::string> loaded;
+    if (options.loaded) {
+        loaded = *options.loaded;
+    } else {
+        for (const std::string& name : options.plugins) {
+            if (name != kPluginListEnd)
+                loaded.push_back(name);
+        }
+    }
+    for (const std::string& name : loaded) {
+        const Tess::Path& library = name == kPluginName ? limpack : companions;
+        if (!host.createPlugin(library, name))
+            throw Tess::Exception("no plug-in named \"" + name + "\" in " + std::string(library.native()));
+    }
+}
+
+Tess::IPlugin* findPlugin(const Tess::Host& host, std::string_view name)
+{
+    for (const Tess::Host::LoadedPlugin& loaded : host.loadedPlugins()) {
+        if (loaded.plugin->name() == name)
+            return loaded.plugin.get();
+    }
+    return nullptr;
+}
+
+Tess::PTPlugin& ticketPlugin(const Tess::Host& host)
+{
+    auto* plugin = dynamic_cast<Tess::PTPlugin*>(findPlugin(host, kPluginName));
+    if (plugin == nullptr)
+        throw Tess::Exception("the plug-in \"latentimagemarkpack\" is not loaded");
+    return *plugin;
+}
+
+json settingsJson(const Tess::SettingsMap& settings)
+{
+    json object = json::object();
+    for (const auto& [key, value] : settings.entries()) {
+        if (value.isInteger())
+            object[text(key)] = value.toInteger();
+        else
+            object[text(key)] = text(value.toNarrow());
+    }
+    return object;
+}
+
+json namesJson(const Tess::Vector<Tess::String>& names)
+{
+    json array = json::array();
+    for (const Tess::String& name : names)
+        array.push_back(text(name));
+    return array;
+}
+
+json registryJson(const Tess::Host& host)
+{
+    const Tess::Registry registry(host.registryRoot().native().empty() ? Tess::Registry::defaultRoot()
+                                                                        : host.registryRoot());
+    const auto printer = host.configuration().lookup(Tess::kHostPrinterName).toWide();
+    const auto stored = registry.openPrinter(printer).openEntry(kPluginsRegistryEntry, false).readStrings();
+    if (!stored)
+        return nullptr;
+    json array = json::array();
+    for (const Tess::WString& name : *stored)
+        array.push_back(text(Tess::toNarrow(name)));
+    return array;
+}
+
+int runOnLoad(Tess::UIHost& host, std::ostream& out)
+{
+    host.notifyLoaded();
+    const Tess::IPlugin* limpack = findPlugin(host, kPluginName);
+    const Tess::IPlugin* lip = findPlugin(host, kLipPluginName);
+    json result;
+    result["enabled"] = limpack != nullptr && host.isPluginEnabled(*limpack);
+    result["lip_enabled"] = lip ? json(host.isPluginEnabled(*lip)) : json(nullptr);
+    result["names"] = namesJson(host.pluginNames());
+    result["registry"] = registryJson(host);
+    out << dumpJson(result) << '\n';
+    return 0;
+}
+
+int runToTicket(Tess::UIHost& host, std::ostream& out, std::ostream& err)
+{
+    Tess::SettingsMap& settings = host.settings()->map();
+    const Tess::SmartPtr<Tess::Dom::Node> ticket = ticketPlugin(host).toPrintTicket(settings, 0);
+    if (!ticket)
+        throw Tess::Exception("the plug-in made no PrintTicket");
+    out << text(ticket->toXml());
+    err << dumpJson(settingsJson(settings)) << '\n';
+    return 0;
+}
+
+int runFromTicket(Tess::UIHost& host, const std::string& file, std::ostream& out)
+{
+    Tess::SmartPtr<Tess::Dom::Node> document = Tess::Dom::Node::loadDocument(Tess::Path(file));
+    const Tess::SmartPtr<Tess::Dom::Node> root = document->child(0);
+    if (!root || root->name() != "PrintTicket")
+        throw Tess::DomError(file + ": not a PrintTicket document (root element " +
+                             (root ? "<" + text(root->qualifiedName()) + ">" : std::string("missing")) + ")");
+    Tess::SettingsMap& settings = host.settings()->map();
+    ticketPlugin(host).fromPrintTicket(std::move(document), settings);
+    out << dumpJson(settingsJson(settings)) << '\n';
+    return 0;
+}
+
+int runEnsurePatterns(Tess::UIHost& host, std::ostream& out)
+{
+    const Tess::Path file = EnsurePatternListFile(host.uiServices(), host.configuration());
+    out << text(file.native()) << '\n';
+    return 0;
+}
+
+} // namespace
+
+int RunLimHost(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    const std::optional<LimHostOptions> options = ParseLimHostOptions(argc, argv, error);
+    if (!options) {
+        err << "limhost: " << error << '\n' << kLimHostUsage << '\n';
+        return 2;
+    }
+    try {
+        std::unique_ptr<Tess::UIHost> host = makeHost(*options);
+        loadPlugins(*host, *options);
+        if (options->command == "onload")
+            return runOnLoad(*host, out);
+        if (options->command == "to-ticket")
+            return runToTicket(*host, out, err);
+        if (options->command == "from-ticket")
+            return runFromTicket(*host, options->argument, out);
+        return runEnsurePatterns(*host, out);
+    } catch (const std::exception& failure) {
+        err << "limhost: " << failure.what() << '\n';
+        return 1;
+    }
+}

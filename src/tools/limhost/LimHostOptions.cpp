@@ -1,0 +1,90 @@
+#include "tools/limhost/LimHostOptions.h"
+
+#include <string_view>
+
+const char kLimHostUsage[] =
+    "usage: limhost [--plugins NAMES] [--loaded NAMES] [--printer NAME] [--registry DIR] [--user-path DIR] "
+    "[--device FILE] [--set KEY=VALUE]... onload | to-ticket | from-ticket FILE | ensure-patterns";
+
+std::vector<std::string> SplitNameList(const std::string& text)
+{
+    std::vector<std::string> names;
+    if (text.empty())
+        return names;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        names.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return names;
+}
+
+std::optional<LimHostOptions> ParseLimHostOptions(int argc, const char* const* argv, std::string& error)
+{
+    LimHostOptions options;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool takesValue = arg == "--plugins" || arg == "--loaded" || arg == "--printer" ||
+                                arg == "--registry" || arg == "--user-path" || arg == "--device" || arg == "--set";
+        if (!takesValue) {
+            if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+                error = "unknown option " + std::string(arg);
+                return std::nullopt;
+            }
+            positional.emplace_back(arg);
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = std::string(arg) + " needs a value";
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+        if (arg == "--plugins")
+            options.plugins = SplitNameList(value);
+        else if (arg == "--loaded")
+            options.loaded = SplitNameList(value);
+        else if (arg == "--printer")
+            options.printer = value;
+        else if (arg == "--registry")
+            options.registry = value;
+        else if (arg == "--user-path")
+            options.userPath = value;
+        else if (arg == "--device")
+            options.device = value;
+        else {
+            const std::size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                error = "--set needs KEY=VALUE, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        }
+    }
+    if (positional.empty()) {
+        error = "no command given";
+        return std::nullopt;
+    }
+    options.command = positional[0];
+    const bool needsArgument = options.command == "from-ticket";
+    const bool known = needsArgument || options.command == "onload" || options.command == "to-ticket" ||
+                       options.command == "ensure-patterns";
+    if (!known) {
+        error = "unknown command " + options.command;
+        return std::nullopt;
+    }
+    if (positional.size() != (needsArgument ? 2u : 1u)) {
+        error = needsArgument ? "from-ticket needs one ticket file" : options.command + " takes no argument";
+        return std::nullopt;
+    }
+    if (needsArgument)
+        options.argument = positional[1];
+    if (options.command == "ensure-patterns" && !options.userPath) {
+        error = "ensure-patterns needs --user-path";
+        return std::nullopt;
+    }
+    return options;
+}
