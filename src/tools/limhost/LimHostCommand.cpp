@@ -12,6 +12,7 @@
 #include "platform/devlink/PTPlugin.h"
 #include "platform/devlink/UIHost.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -88,10 +89,16 @@ void loadPlugins(Tess::UIHost& host, const LimHostOptions& options)
                 loaded.push_back(name);
         }
     }
+    // A plug-in the printer is configured with starts enabled; one that is
+    // only loaded (a companion the list lacks) starts disabled.
     for (const std::string& name : loaded) {
         const Tess::Path& library = name == kPluginName ? limpack : companions;
-        if (!host.createPlugin(library, name))
+        const Tess::SmartPtr<Tess::IPlugin> plugin = host.createPlugin(library, name);
+        if (!plugin)
             throw Tess::Exception("no plug-in named \"" + name + "\" in " + std::string(library.native()));
+        const bool configured =
+            std::find(options.plugins.begin(), options.plugins.end(), name) != options.plugins.end();
+        host.setPluginEnabled(*plugin, configured);
     }
 }
 
