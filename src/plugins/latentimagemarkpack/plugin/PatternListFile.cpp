@@ -3,6 +3,7 @@
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
 
+#include "platform/Dom.h"
 #include "platform/Exception.h"
 #include "platform/FileBackingStoreIO.h"
 #include "platform/Host.h"
@@ -17,6 +18,11 @@ Tess::Path EnsurePatternListFile(Tess::XUL::UIServices& services, const Tess::Se
         return file;
     Tess::SmartPtr<Tess::Services::FileBackingStoreIO> backing(new Tess::Services::FileBackingStoreIO(file, 0, true));
     const Tess::String document = services.loadResource(kDefaultPatternListLocation);
+    // A broken default would give the user a file that protects nothing: refuse it.
+    const Tess::SmartPtr<Tess::Dom::Node> parsed = Tess::Dom::Node::parseDocument(document);
+    const Tess::SmartPtr<Tess::Dom::Node> root = parsed->child(0);
+    if (!root || root->name() != "SettingsStore")
+        throw Tess::ResourceError(std::string(kDefaultPatternListLocation) + " is not a settings-store document");
     if (!backing->writeDocument(document))
         throw Tess::Exception("cannot write the pattern list file " + std::string(file.native()));
     return file;

@@ -36,6 +36,21 @@ TEST(PatternListFileTest, AUserDirectoryThatCannotTakeTheFileIsAnError)
     EXPECT_THROW(EnsurePatternListFile(host.host->uiServices(), configuration), Tess::Exception);
 }
 
+TEST(PatternListFileTest, ABrokenDefaultDocumentIsRefusedAndNothingIsWritten)
+{
+    PluginHost host;
+    TempDir chrome;
+    ::mkdir(chrome.file("latentimagemarkpack").c_str(), 0755);
+    ::mkdir(chrome.file("latentimagemarkpack/content").c_str(), 0755);
+    ScopedEnv root("LIM_CHROME_DIR", chrome.path());
+    for (const char* broken : {"", "<SettingsStore>", "<Other/>", "<!DOCTYPE x><SettingsStore/>"}) {
+        SCOPED_TRACE(broken);
+        WriteFileBytes(chrome.file("latentimagemarkpack/content/lim.xml"), broken);
+        EXPECT_THROW(EnsurePatternListFile(host.host->uiServices(), host.host->configuration()), Tess::Exception);
+        EXPECT_FALSE(FileExists(host.dir.file("Qvxlim.xml")));
+    }
+}
+
 TEST(LocaliseTextTest, KeysResolveThroughTheStringBundleOfThePluginsHost)
 {
     PluginHost host;
