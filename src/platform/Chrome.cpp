@@ -1,15 +1,11 @@
 #include "platform/Chrome.h"
 
 #include "platform/Exception.h"
+#include "platform/FileRead.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Tess::Chrome {
 namespace {
@@ -77,41 +73,11 @@ Path resolve(std::string_view location)
 String loadText(std::string_view location)
 {
     const Path path = resolve(location);
-    const std::string where = "chrome resource " + std::string(location) + " (" + path.native().c_str() + ")";
-    // Non-blocking open, so that a FIFO cannot stall the load; only regular files are read.
-    const int fd = ::open(path.native().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw ResourceError("cannot open " + where + ": " + std::strerror(errno));
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw ResourceError(where + " is not a regular file");
-    }
-    if (static_cast<unsigned long long>(info.st_size) > kMaxResourceBytes) {
-        ::close(fd);
-        throw ResourceError(where + " is larger than 16 MiB");
-    }
-    String text;
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw ResourceError("cannot read " + where + ": " + std::strerror(error));
-        }
-        if (got == 0)
-            break;
-        if (text.size() + static_cast<std::size_t>(got) > kMaxResourceBytes) {
-            ::close(fd);
-            throw ResourceError(where + " is larger than 16 MiB");
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return text;
+    Platform::FileContents contents = Platform::readRegularFile(path.native().c_str(), kMaxResourceBytes);
+    if (contents.status != Platform::FileContents::Status::Read)
+        throw ResourceError("cannot read chrome resource " + std::string(location) + " (" +
+                            std::string(path.native()) + "): " + contents.error);
+    return std::move(contents.bytes);
 }
 
 String contentLocation(std::string_view package, std::string_view file)

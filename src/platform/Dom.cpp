@@ -1,6 +1,7 @@
 #include "platform/Dom.h"
 
 #include "platform/Exception.h"
+#include "platform/FileRead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -468,42 +469,11 @@ SmartPtr<Node> Node::parseDocument(std::string_view xmlText)
 SmartPtr<Node> Node::loadDocument(const Path& path)
 {
     const std::string source(path.native().c_str());
-    const auto cannotRead = [&source](std::string_view why) {
-        throw ResourceError(source + ": cannot read: " + std::string(why));
-    };
-    // Non-blocking, so that opening a FIFO without a writer returns at once;
-    // it is then refused as not a regular file.
-    const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        cannotRead(std::generic_category().message(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        cannotRead(std::generic_category().message(errno));
-    if (!S_ISREG(info.st_mode))
-        cannotRead(S_ISDIR(info.st_mode) ? "a directory" : "not a regular file");
-
-    // Read at most one byte past the limit: enough to know the file is too big.
-    String text;
-    std::size_t size = 0;
-    while (size <= kMaxTextBytes) {
-        text.resize(std::min(kMaxTextBytes + 1, std::max<std::size_t>(size * 2, 64 * 1024)));
-        const ssize_t got = ::read(fd, text.data() + size, text.size() - size);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            cannotRead(std::generic_category().message(errno));
-        }
-        if (got == 0)
-            break;
-        size += static_cast<std::size_t>(got);
-    }
-    text.resize(size);
-    return parse(text, source);
+    // One byte past the limit lets parse() report the size in its own words.
+    Platform::FileContents contents = Platform::readRegularFile(source.c_str(), kMaxTextBytes + 1);
+    if (contents.status != Platform::FileContents::Status::Read)
+        throw ResourceError(source + ": cannot read: " + contents.error);
+    return parse(contents.bytes, source);
 }
 
 bool Node::isDocument() const

@@ -16,6 +16,15 @@ namespace Tess {
 TESS_API void* frameAllocate(std::size_t bytes) noexcept;
 TESS_API void frameDeallocate(void* block) noexcept;
 
+// frameAllocate for callers that raise std::bad_alloc on an exhausted heap.
+inline void* frameAllocateOrThrow(std::size_t bytes)
+{
+    void* block = frameAllocate(bytes);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
 // Standard allocator on the framework heap: every string and container of the
 // plug-in and the assistant uses it. A null allocation raises std::bad_alloc.
 template <class T>
@@ -30,10 +39,7 @@ struct Allocator {
     {
         if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
             throw std::bad_array_new_length();
-        void* block = frameAllocate(n * sizeof(T));
-        if (block == nullptr)
-            throw std::bad_alloc();
-        return static_cast<T*>(block);
+        return static_cast<T*>(frameAllocateOrThrow(n * sizeof(T)));
     }
     void deallocate(T* block, std::size_t) noexcept { frameDeallocate(block); }
 

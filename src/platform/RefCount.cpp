@@ -16,10 +16,7 @@ void RefCount::release() const noexcept
 
 void* RefCount::operator new(std::size_t bytes)
 {
-    void* block = frameAllocate(bytes);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
+    return frameAllocateOrThrow(bytes);
 }
 
 void RefCount::operator delete(void* block) noexcept

@@ -2,13 +2,13 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/FileRead.h"
 #include "platform/TextConversion.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -105,18 +105,6 @@ int makeDirectory(const Path& dir)
     fail("registry key", key, std::string(dir.native().data(), dir.native().size()) + ": " + errnoText(error));
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { ::close(fd_); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 void RegistryEntry::writeStrings(const Vector<WString>& strings) const
@@ -147,38 +135,12 @@ std::optional<Vector<WString>> RegistryEntry::readStrings() const
         fail("registry entry", path_, "could not be read: " + std::string(reason));
     };
 
-    // O_NONBLOCK: a FIFO planted at the path must not hang the open; it is
-    // refused below as not being a regular file.
-    const int fd = ::open(path_.native().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT)
-            return std::nullopt;
-        failRead(errnoText(error));
-    }
-    const FileDescriptor file(fd);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        failRead(errnoText(errno));
-    if (!S_ISREG(info.st_mode))
-        failRead("not a regular file");
-    if (static_cast<unsigned long long>(info.st_size) > kMaxValueBytes)
-        failRead("larger than 1 MiB");
-
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            failRead(errnoText(errno));
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        if (bytes.size() > kMaxValueBytes)  // grew while being read
-            failRead("larger than 1 MiB");
-    }
+    const Platform::FileContents contents = Platform::readRegularFile(path_.native().c_str(), kMaxValueBytes);
+    if (contents.status == Platform::FileContents::Status::Missing)
+        return std::nullopt;
+    if (contents.status != Platform::FileContents::Status::Read)
+        failRead(contents.error);
+    const std::string_view bytes(contents.bytes);
 
     const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
     if (document.is_discarded())

@@ -15,10 +15,7 @@ void SlotBase::disconnected() noexcept
 
 void* SlotBase::operator new(std::size_t bytes)
 {
-    void* block = frameAllocate(bytes);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
+    return frameAllocateOrThrow(bytes);
 }
 
 void SlotBase::operator delete(void* block) noexcept
