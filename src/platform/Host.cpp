@@ -82,6 +82,11 @@ void Host::pluginCreated(const String& name)
     }
 }
 
+Registry Host::registry() const
+{
+    return Registry(registryRoot_.native().empty() ? Registry::defaultRoot() : registryRoot_);
+}
+
 bool Host::isPluginEnabled(const IPlugin& plugin) const noexcept
 {
     for (const LoadedPlugin& loaded : plugins_) {

@@ -4,6 +4,7 @@
 #include "platform/FrameAllocator.h"
 #include "platform/IPlugin.h"
 #include "platform/Path.h"
+#include "platform/Registry.h"
 #include "platform/SettingsMap.h"
 #include "platform/UIServices.h"
 
@@ -58,8 +59,9 @@ public:
 
     XUL::UIServices& uiServices() noexcept { return uiServices_; }
 
-    // Root directory of the registry; empty means the registry's default root.
-    const Path& registryRoot() const noexcept { return registryRoot_; }
+    // The registry of the printers: under the root set here, else under the
+    // registry's default root (RegistryError when there is none).
+    Registry registry() const;
     void setRegistryRoot(Path root) { registryRoot_ = std::move(root); }
 
 protected:

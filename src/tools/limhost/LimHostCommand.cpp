@@ -141,10 +141,8 @@ json namesJson(const Tess::Vector<Tess::String>& names)
 
 json registryJson(const Tess::Host& host)
 {
-    const Tess::Registry registry(host.registryRoot().native().empty() ? Tess::Registry::defaultRoot()
-                                                                        : host.registryRoot());
     const auto printer = host.configuration().lookup(Tess::kHostPrinterName).toWide();
-    const auto stored = registry.openPrinter(printer).openEntry(kPluginsRegistryEntry, false).readStrings();
+    const auto stored = host.registry().openPrinter(printer).openEntry(kPluginsRegistryEntry, false).readStrings();
     if (!stored)
         return nullptr;
     json array = json::array();

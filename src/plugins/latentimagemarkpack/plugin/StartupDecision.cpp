@@ -100,8 +100,7 @@ void writePrinterPlugins(const Host& host, const Vector<String>& names)
         wide.push_back(toWide(name));
     const WString printer = host.configuration().lookup(kHostPrinterName).toWide();
     try {
-        const Registry registry(host.registryRoot().native().empty() ? Registry::defaultRoot() : host.registryRoot());
-        registry.openPrinter(printer).openEntry(kPluginsRegistryEntry, true).writeStrings(wide);
+        host.registry().openPrinter(printer).openEntry(kPluginsRegistryEntry, true).writeStrings(wide);
     } catch (const RegistryError&) {
     }
 }

@@ -15,7 +15,7 @@ Tess::Vector<Tess::String> Names(std::initializer_list<const char*> names)
 
 std::optional<Tess::Vector<Tess::WString>> StoredPlugins(const PluginHost& host)
 {
-    return Tess::Registry(host.host->registryRoot()).openPrinter(u"Office MFP").openEntry("Plugins", false).readStrings();
+    return host.host->registry().openPrinter(u"Office MFP").openEntry("Plugins", false).readStrings();
 }
 
 TEST(StartupDecisionTest, ALoadedPluginWhoseNameOnlyBeginsWithLipIsNotEnabled)
