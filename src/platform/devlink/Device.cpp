@@ -22,6 +22,7 @@ SmartPtr<Device> Device::fromFile(const Path& description)
 
 WString Device::query(std::string_view oidName) const
 {
+    ++queries_;
     return answers_.lookup(oidName).toWide();
 }
 

@@ -26,12 +26,15 @@ public:
     int preparations() const noexcept { return preparations_; }
 
     // The answer for an OID name; the empty text when the device holds none.
+    // Every query is counted.
     WString query(std::string_view oidName) const;
+    int queries() const noexcept { return queries_; }
     void setAnswer(std::string_view oidName, std::u16string_view answer);
 
 private:
     SettingsMap answers_;
     int preparations_ = 0;
+    mutable int queries_ = 0;
 };
 
 } // namespace Tess

@@ -17,9 +17,10 @@ UIHost::UIHost(SettingsMap configuration)
 
 UIHost::~UIHost()
 {
-    // The plug-ins' handlers are connected to the signals below: the plug-ins
-    // go first, and with them their slots.
+    // The plug-ins' handlers are connected to the signals below and to the
+    // page: the plug-ins go first, and with them their slots; then the page.
     releasePlugins();
+    releaseUI();
 }
 
 UIHost::ChangeSignal& UIHost::settingChanged(std::string_view key)

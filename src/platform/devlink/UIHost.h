@@ -9,6 +9,11 @@
 #include "platform/Transition.h"
 #include "platform/Value.h"
 #include "platform/devlink/Device.h"
+#include "platform/xul/GUI.h"
+#include "platform/xul/Window.h"
+
+#include <functional>
+#include <memory>
 
 #include <string_view>
 
@@ -67,16 +72,58 @@ public:
     SmartPtr<Device> device() const { return device_; }
     void setDevice(SmartPtr<Device> device) { device_ = std::move(device); }
 
+    // --- Windows and dialogs ---
+
+    // The document-properties UI: loads the page from a chrome location,
+    // offers its GUI document to every loaded plug-in (attachGui, in load
+    // order), fires the GUI signal, shows the page's panel (its visible
+    // signal fires) and then attaches the framework's own page handling,
+    // whose slots therefore come after the plug-ins'. The page window is the
+    // main window and is open afterwards. ResourceError/DomError when the
+    // page cannot be loaded.
+    SmartPtr<XUL::GUI> showDocumentProperties(std::string_view pageLocation);
+    XUL::Window* mainWindow() const noexcept { return gui_ ? gui_->page().get() : nullptr; }
+    // The open window that has the focus: the innermost running modal dialog,
+    // else the main window while it is open; null when none is open.
+    XUL::Window* focusWindow() const noexcept;
+
+    // A child dialog from a chrome location, under `parent`; null when it
+    // cannot be loaded.
+    SmartPtr<XUL::Window> openChildDialog(std::string_view location, XUL::Window* parent);
+    // Opens the dialog and runs it modally: the modal pump delivers the user's
+    // actions one at a time until the dialog closes. Without a pump, or when
+    // the pump has no more actions, the dialog is closed as by its close box
+    // (neither accepted nor cancelled).
+    void runModal(XUL::Window& dialog);
+    // The modal pump: carries out one user action and returns true, or
+    // returns false when there are none left.
+    void setModalPump(std::function<bool()> pump) { modalPump_ = std::move(pump); }
+
+    // Help requests, recorded in order as (file, topic).
+    void showHelp(std::u16string_view file, std::u16string_view topic);
+    const Vector<std::pair<WString, WString>>& helpShown() const noexcept { return helpShown_; }
+
+    // How often the framework's generic pattern editor ran.
+    int genericEdits() const noexcept { return genericEdits_; }
+    void recordGenericEdit() noexcept { ++genericEdits_; }
+
 protected:
     void pluginCreated(const String& name) override;
 
 private:
     void loadDefaults(std::string_view location);
+    void releaseUI() noexcept;
 
     SmartPtr<JobSettings> settings_;
     Map<String, ChangeSignal> signals_;
     SettingsMap defaults_;
     SmartPtr<Device> device_;
+    SmartPtr<XUL::GUI> gui_;
+    std::unique_ptr<SignalTarget> pageHandling_;
+    Vector<XUL::Window*> modalWindows_;
+    std::function<bool()> modalPump_;
+    Vector<std::pair<WString, WString>> helpShown_;
+    int genericEdits_ = 0;
 };
 
 } // namespace Tess

@@ -1,6 +1,6 @@
 #include "platform/devlink/UIPlugin.h"
 
-#include "platform/XulElements.h"
+#include "platform/xul/GUI.h"
 
 namespace Tess {
 

@@ -2,7 +2,7 @@
 // other), so that a host on this machine has plug-ins to find beside ours.
 // They answer to any name and do nothing; the one named "effect" is an
 // EffectPlugin, whose pattern page the feature extends.
-#include "platform/XulElements.h"
+#include "platform/xul/EffectPlugin.h"
 #include "platform/devlink/UIPlugin.h"
 
 #include <new>

@@ -1,6 +1,7 @@
 #include "tools/limhost/LimHostCommand.h"
 
 #include "tools/limhost/LimHostOptions.h"
+#include "tools/limhost/UiSession.h"
 
 #include "plugins/latentimagemarkpack/plugin/PatternListFile.h"
 #include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -51,7 +54,12 @@ Tess::SettingsMap hostConfiguration(const LimHostOptions& options)
     configuration.entry(Tess::kHostPrinterName) = Tess::Value(Tess::toWide(options.printer));
     if (options.userPath)
         configuration.entry(Tess::kHostUserPath) = Tess::Value(Tess::toWide(*options.userPath));
+    // "--set UIMode=..." chooses the UI mode: it is the host's, not the job's.
     configuration.entry(Tess::kHostUIMode) = Tess::Value(kDocumentPropertiesMode);
+    for (const auto& [key, value] : options.settings) {
+        if (key == Tess::kHostUIMode)
+            configuration.entry(Tess::kHostUIMode) = Tess::Value(value);
+    }
     return configuration;
 }
 
@@ -67,8 +75,10 @@ std::unique_ptr<Tess::UIHost> makeHost(const LimHostOptions& options)
     if (options.device)
         host->setDevice(Tess::Device::fromFile(Tess::Path(*options.device)));
     Tess::State::Transition settings;
-    for (const auto& [key, value] : options.settings)
-        settings.set(key, Tess::Value(value));
+    for (const auto& [key, value] : options.settings) {
+        if (key != Tess::kHostUIMode)
+            settings.set(key, Tess::Value(value));
+    }
     host->commit(settings, 0, false);
     return host;
 }
@@ -93,7 +103,10 @@ void loadPlugins(Tess::UIHost& host, const LimHostOptions& options)
     // only loaded (a companion the list lacks) starts disabled.
     for (const std::string& name : loaded) {
         const Tess::Path& library = name == kPluginName ? limpack : companions;
-        const Tess::SmartPtr<Tess::IPlugin> plugin = host.createPlugin(library, name);
+        Tess::Settings configuration;
+        for (const auto& [key, value] : options.config)
+            configuration.store()->root().entry(key) = Tess::Value(value);
+        const Tess::SmartPtr<Tess::IPlugin> plugin = host.createPlugin(library, name, configuration);
         if (!plugin)
             throw Tess::Exception("no plug-in named \"" + name + "\" in " + std::string(library.native()));
         const bool configured =
@@ -196,6 +209,20 @@ int runEnsurePatterns(Tess::UIHost& host, std::ostream& out)
     return 0;
 }
 
+int runUi(Tess::UIHost& host, const std::string& scriptFile, std::ostream& out)
+{
+    std::ifstream file;
+    if (!scriptFile.empty()) {
+        file.open(scriptFile);
+        if (!file)
+            throw Tess::ResourceError("cannot read the script " + scriptFile);
+    }
+    host.notifyLoaded();
+    host.showDocumentProperties(kPatternPageLocation);
+    RunUiSession(host, scriptFile.empty() ? std::cin : file, out);
+    return 0;
+}
+
 } // namespace
 
 int RunLimHost(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -213,6 +240,8 @@ int RunLimHost(int argc, const char* const* argv, std::ostream& out, std::ostrea
             return runOnLoad(*host, out);
         if (options->command == "to-ticket")
             return runToTicket(*host, out, err);
+        if (options->command == "ui")
+            return runUi(*host, options->argument, out);
         if (options->command == "from-ticket")
             return runFromTicket(*host, options->argument, out);
         return runEnsurePatterns(*host, out);

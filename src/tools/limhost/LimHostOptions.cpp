@@ -4,7 +4,7 @@
 
 const char kLimHostUsage[] =
     "usage: limhost [--plugins NAMES] [--loaded NAMES] [--printer NAME] [--registry DIR] [--user-path DIR] "
-    "[--device FILE] [--set KEY=VALUE]... onload | to-ticket | from-ticket FILE | ensure-patterns";
+    "[--device FILE] [--config KEY=VALUE]... [--set KEY=VALUE]... onload | to-ticket | from-ticket FILE | ensure-patterns | ui [SCRIPT]";
 
 std::vector<std::string> SplitNameList(const std::string& text)
 {
@@ -29,7 +29,7 @@ std::optional<LimHostOptions> ParseLimHostOptions(int argc, const char* const* a
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool takesValue = arg == "--plugins" || arg == "--loaded" || arg == "--printer" ||
-                                arg == "--registry" || arg == "--user-path" || arg == "--device" || arg == "--set";
+                                arg == "--registry" || arg == "--user-path" || arg == "--device" || arg == "--set" || arg == "--config";
         if (!takesValue) {
             if (arg.size() > 2 && arg.substr(0, 2) == "--") {
                 error = "unknown option " + std::string(arg);
@@ -58,10 +58,11 @@ std::optional<LimHostOptions> ParseLimHostOptions(int argc, const char* const* a
         else {
             const std::size_t equals = value.find('=');
             if (equals == std::string::npos || equals == 0) {
-                error = "--set needs KEY=VALUE, not \"" + value + "\"";
+                error = std::string(arg) + " needs KEY=VALUE, not \"" + value + "\"";
                 return std::nullopt;
             }
-            options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+            auto& pairs = arg == "--set" ? options.settings : options.config;
+            pairs.emplace_back(value.substr(0, equals), value.substr(equals + 1));
         }
     }
     if (positional.empty()) {
@@ -70,17 +71,23 @@ std::optional<LimHostOptions> ParseLimHostOptions(int argc, const char* const* a
     }
     options.command = positional[0];
     const bool needsArgument = options.command == "from-ticket";
-    const bool known = needsArgument || options.command == "onload" || options.command == "to-ticket" ||
-                       options.command == "ensure-patterns";
+    const bool mayTakeArgument = options.command == "ui";
+    const bool known = needsArgument || mayTakeArgument || options.command == "onload" ||
+                       options.command == "to-ticket" || options.command == "ensure-patterns";
     if (!known) {
         error = "unknown command " + options.command;
         return std::nullopt;
     }
-    if (positional.size() != (needsArgument ? 2u : 1u)) {
-        error = needsArgument ? "from-ticket needs one ticket file" : options.command + " takes no argument";
+    const bool argumentCountFits = needsArgument ? positional.size() == 2
+                                   : mayTakeArgument ? positional.size() <= 2
+                                                     : positional.size() == 1;
+    if (!argumentCountFits) {
+        error = needsArgument ? "from-ticket needs one ticket file"
+                : mayTakeArgument ? "ui takes at most one script file"
+                                  : options.command + " takes no argument";
         return std::nullopt;
     }
-    if (needsArgument)
+    if (positional.size() == 2)
         options.argument = positional[1];
     if (options.command == "ensure-patterns" && !options.userPath) {
         error = "ensure-patterns needs --user-path";

@@ -7,7 +7,7 @@
 
 // The command line of limhost:
 //   limhost [--plugins NAMES] [--loaded NAMES] [--printer NAME] [--registry DIR] [--user-path DIR]
-//           [--device FILE] [--set KEY=VALUE]... COMMAND [ARG]
+//           [--device FILE] [--config KEY=VALUE]... [--set KEY=VALUE]... COMMAND [ARG]
 struct LimHostOptions {
     std::vector<std::string> plugins{"effect", "lip", "latentimagemarkpack"};  // configured names, in order
     std::optional<std::vector<std::string>> loaded;  // loaded plug-ins; default: every configured name but ";"
@@ -16,8 +16,9 @@ struct LimHostOptions {
     std::optional<std::string> userPath;   // "tessellar.user.path"
     std::optional<std::string> device;     // device description file
     std::vector<std::pair<std::string, std::string>> settings;  // job settings, in order
-    std::string command;                   // onload, to-ticket, from-ticket, ensure-patterns
-    std::string argument;                  // the ticket file of from-ticket
+    std::vector<std::pair<std::string, std::string>> config;    // the plug-in configuration ("helpfile", "helpid")
+    std::string command;                   // onload, to-ticket, from-ticket, ensure-patterns, ui
+    std::string argument;                  // the ticket file of from-ticket, the script of ui
 };
 
 // The usage line printed with exit code 2.

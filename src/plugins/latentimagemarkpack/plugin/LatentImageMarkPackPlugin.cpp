@@ -26,6 +26,17 @@ void LatentImageMarkPackPlugin::attachGui(SmartPtr<GUI> gui)
     if (host()->configuration().lookup(kHostUIMode) != Value(kDocumentPropertiesMode))
         return;
     gui_ = std::move(gui);
+    gui_->guiReady().connect(this, &LatentImageMarkPackPlugin::onGuiReady);
+}
+
+UIHost* LatentImageMarkPackPlugin::uiHost() const
+{
+    return dynamic_cast<UIHost*>(host());
+}
+
+void LatentImageMarkPackPlugin::commit(const State::Transition& transition)
+{
+    uiHost()->commit(transition, 0, true);
 }
 
 } // namespace Tess::XUL

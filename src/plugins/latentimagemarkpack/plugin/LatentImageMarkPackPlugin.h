@@ -4,8 +4,12 @@
 #include "platform/Host.h"
 #include "platform/RefCount.h"
 #include "platform/SettingsMap.h"
-#include "platform/XulElements.h"
+#include "platform/xul/ComboBox.h"
+#include "platform/xul/Controls.h"
+#include "platform/xul/EffectPlugin.h"
+#include "platform/xul/GUI.h"
 #include "platform/devlink/PTPlugin.h"
+#include "platform/devlink/UIHost.h"
 #include "platform/devlink/UIPlugin.h"
 
 namespace Tess::XUL {
@@ -27,7 +31,8 @@ public:
     // host is not a UI host.
     void onLoaded() override;
     void onUnloading() override;
-    // In the document-properties UI keeps the GUI document for the page build.
+    // In the document-properties UI keeps the GUI document and connects the
+    // page build to its GUI signal; in any other UI mode does nothing.
     void attachGui(SmartPtr<GUI> gui) override;
 
     // The schema chrome://latentimagemarkpack/content/schema_lim.xml.
@@ -42,6 +47,28 @@ public:
     void fromPrintTicket(SmartPtr<Dom::Node> ticket, SettingsMap& settings) override;
 
 private:
+    // Page handlers, connected as slots with this plug-in as target.
+    void onGuiReady(SmartPtr<GUI> gui);
+    void onPanelVisible(EventArg<Visible> event);
+    void onLipOnChanged(const ModelSelectionChange& change);
+    void onSelectedPatternChanged(const ModelSelectionChange& change);
+    void onResetAllClicked(EventArg<Button> event);
+    void onAddClicked(EventArg<Button> event);
+    void onEditClicked(EventArg<Button> event);
+    void onPatternSelected(EventArg<ComboBox> event);
+    void onPreAccept(SmartPtr<PreAcceptPanel> panel);
+
+    // The Enhanced entry of the pattern list and the settings behind it.
+    bool isEnhancedSelected() const;
+    void appendEnhancedEntry();
+    void commitEnhancedSelection();
+    bool commitEnhancedOption(bool overlay, int density);
+    void setEnhancedControls();
+    bool commitDeviceSerialNumber();
+
+    UIHost* uiHost() const;
+    void commit(const State::Transition& transition);
+
     // Released in reverse order: effect plug-in first, pattern list last.
     SmartPtr<ComboBox> patternList_;        // "LipPatternList"
     SmartPtr<Button> addButton_;            // "LipAddPattern"
@@ -50,6 +77,10 @@ private:
     SmartPtr<CheckBox> overlayCheckBox_;    // "LipOverlayPattern"
     SmartPtr<GUI> gui_;                     // the GUI document given to attachGui
     SmartPtr<EffectPlugin> effectPlugin_;   // the loaded "effect" plug-in; gates the page build
+
+    // The panel may report itself visible more than once; its handlers are
+    // connected the first time only, so that no handler runs twice for one event.
+    bool panelHandlersConnected_ = false;
 };
 
 } // namespace Tess::XUL

@@ -29,7 +29,9 @@ constexpr char kModelSelection[] = "ModelSelection";   // "Universal" and "Pinew
 constexpr char kRk3Model[] = "Rk3Model";               // "True" rules the feature out
 constexpr char kMonochromeModel[] = "MonochromeModel"; // "True" rules the feature out
 
-// Value of kLipSelectedPattern for the enhanced pattern.
+// Value of kLipSelectedPattern, and of the pattern list's Enhanced entry, for
+// the enhanced pattern.
 constexpr char kEnhancedPattern[] = "LIPENHANCED";
+constexpr char16_t kEnhancedPatternWide[] = u"LIPENHANCED";
 // Display-text key that stands for the empty text.
 constexpr char16_t kNoTextKey[] = u"$IDS_NONE;";
