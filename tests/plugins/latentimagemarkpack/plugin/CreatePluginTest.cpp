@@ -1,4 +1,4 @@
-#include "platform/XulElements.h"
+#include "platform/xul/EffectPlugin.h"
 #include "platform/devlink/PTPlugin.h"
 #include "PluginHost.h"
 
