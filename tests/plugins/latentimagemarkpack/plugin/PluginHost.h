@@ -13,23 +13,23 @@
 // does, through their createPlugin exports.
 class PluginHost {
 public:
-    PluginHost()
+    explicit PluginHost(const char* uiMode = "DocProp")
     {
         Tess::SettingsMap configuration;
         configuration.entry(Tess::kHostPrinterName) = Tess::Value(u"Office MFP");
         configuration.entry(Tess::kHostUserPath) = Tess::Value(Tess::toWide(dir.path()));
-        configuration.entry(Tess::kHostUIMode) = Tess::Value("DocProp");
+        configuration.entry(Tess::kHostUIMode) = Tess::Value(uiMode);
         host = std::make_unique<Tess::UIHost>(configuration);
         host->setRegistryRoot(Tess::Path(dir.file("registry")));
     }
 
     // Loads the named plug-ins in order: "latentimagemarkpack" from the plug-in
     // library, every other name from the stand-ins.
-    void load(std::initializer_list<const char*> names)
+    void load(std::initializer_list<const char*> names, Tess::Settings configuration = Tess::Settings())
     {
         for (const char* name : names) {
             const bool ours = std::string(name) == "latentimagemarkpack";
-            host->createPlugin(Tess::Path(ours ? LIMPACK : LIMCOMPANIONS), name);
+            host->createPlugin(Tess::Path(ours ? LIMPACK : LIMCOMPANIONS), name, configuration);
         }
     }
 
