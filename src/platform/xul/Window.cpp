@@ -164,7 +164,12 @@ Window::~Window() = default;
 
 SmartPtr<Window> Window::load(UIServices& services, std::string_view location)
 {
-    const SmartPtr<Dom::Node> document = Dom::Node::parseDocument(services.loadResource(location));
+    SmartPtr<Dom::Node> document;
+    try {
+        document = Dom::Node::parseDocument(services.loadResource(location));
+    } catch (const DomError& error) {
+        throw DomError("XUL document " + std::string(location) + ": " + error.what());
+    }
     const SmartPtr<Dom::Node> root = document->child(0);
     if (!root)
         throw DomError("XUL document " + std::string(location) + " has no root element");
