@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,91 @@ TEST(LimHostTest, EnsurePatternsCreatesTheUsersFileOnce)
     WriteFileBytes(dir.file("Qvxlim.xml"), "<SettingsStore/>");
     EXPECT_EQ(LimHost({"--user-path", dir.path(), "ensure-patterns"}).exitCode, 0);
     EXPECT_EQ(ReadFileBytes(dir.file("Qvxlim.xml")), "<SettingsStore/>");
+}
+
+// A limhost ui run of a script kept beside the tests; one JSON object a line.
+std::vector<json> RunUi(const std::string& script, std::vector<std::string> options = {})
+{
+    TempDir dir;
+    std::vector<std::string> arguments = {"--user-path", dir.path(), "--registry", dir.file("registry")};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back("ui");
+    arguments.push_back(std::string(UI_SCRIPTS) + "/" + script);
+    const ProgramResult run = LimHost(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<json> lines;
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(json::parse(line));
+    return lines;
+}
+
+TEST(LimHostUiTest, TheEnhancedDialogAcceptedStoresItsValuesAndTheSerialNumber)
+{
+    const std::vector<json> lines = RunUi("enhanced_accept.jsonl", {"--config", "helpfile=lim.chm", "--config",
+                                                                     "helpid=LIPEnhanced"});
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0]["controls"]["LipEditPattern"]["enabled"], true);
+    EXPECT_EQ(lines[0]["controls"]["LipAddPattern"]["enabled"], false);
+    EXPECT_EQ(lines[2]["window"], "LIPEnhancedDialog");
+    EXPECT_EQ(lines[3]["controls"]["LIPEnhanced_DTBImage"]["text"],
+              "chrome://latentimagemarkpack/content/bitmaps/lip12.bmp");
+    EXPECT_EQ(lines[4]["controls"]["LIPEnhanced_txtSuppTrackInfo"]["text"], "01234567890123456789012345678901");
+    EXPECT_EQ(lines[5]["help"], json::array({json::array({"lim.chm", "LIPEnhanced"})}));
+    EXPECT_EQ(lines[6]["window"], "LIPVersionDialog");
+    EXPECT_EQ(lines[7]["window"], "LIPEnhancedDialog");
+    const json& last = lines[9];
+    EXPECT_EQ(last["window"], "LipPage");
+    EXPECT_EQ(last["settings"]["MFPSerialNo"], "SN-0042");
+    EXPECT_EQ(last["settings"]["EnhancedLIPDensity"], "Thick");
+    EXPECT_EQ(last["settings"]["EnhancedLIPTrackingData"], "01234567890123456789012345678901");
+    EXPECT_EQ(last["settings"]["LipOverlay"], "True");
+    EXPECT_EQ(last["settings"]["LipMaxProfile"], 21);
+    EXPECT_EQ(last["device_queries"], 1);
+    EXPECT_EQ(last["generic_edits"], 0);
+    EXPECT_EQ(last["list"].back(), json::array({"Enhanced", "LIPENHANCED"}));
+}
+
+TEST(LimHostUiTest, TheEnhancedDialogCancelledPutsTheValuesBack)
+{
+    const std::vector<json> lines = RunUi("enhanced_cancel.jsonl");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[4]["settings"]["EnhancedLIPDensity"], "Thick");
+    const json& last = lines[5];
+    EXPECT_EQ(last["window"], "LipPage");
+    EXPECT_EQ(last["settings"]["EnhancedLIPDensity"], "Thin");
+    EXPECT_EQ(last["settings"]["EnhancedLIPTrackingData"], "kept");
+    EXPECT_FALSE(last["settings"].contains("MFPSerialNo"));
+    EXPECT_EQ(last["device_queries"], 0);
+    EXPECT_EQ(last["generic_edits"], 0);
+}
+
+TEST(LimHostUiTest, WhatAPersonCannotDoIsAnErrorAndTheRunGoesOn)
+{
+    const std::vector<json> lines = RunUi("page_errors.jsonl");
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[1]["generic_edits"], 1);  // Edit on an ordinary pattern: the generic editor
+    EXPECT_EQ(lines[1]["device_queries"], 0);
+    for (const std::size_t i : {3u, 4u, 5u, 6u, 7u, 11u})
+        EXPECT_TRUE(lines[i].contains("error")) << i << ": " << lines[i].dump();
+    EXPECT_NE(lines[3]["error"].get<std::string>().find("disabled"), std::string::npos);
+    EXPECT_NE(lines[4]["error"].get<std::string>().find("NoSuchControl"), std::string::npos);
+    // LipOn off with the Enhanced entry selected: Add, Edit, Remove and the overlay box go off.
+    for (const char* id : {"LipAddPattern", "LipEditPattern", "LipRemovePattern", "LipOverlayPattern"})
+        EXPECT_EQ(lines[8]["controls"][id]["enabled"], false) << id;
+    EXPECT_EQ(lines[9]["settings"]["EnhancedLIP"], "Off");
+    EXPECT_EQ(lines[10]["window"], nullptr);  // the page was accepted and closed
+    EXPECT_EQ(lines[10]["settings"]["EnhancedLIPDensity"], "0");
+}
+
+TEST(LimHostUiTest, AnotherUIModeShowsThePageWithoutTheEnhancedEntry)
+{
+    const std::vector<json> lines = RunUi("page_errors.jsonl", {"--set", "UIMode=Print"});
+    ASSERT_FALSE(lines.empty());
+    for (const json& entry : lines[0]["list"])
+        EXPECT_NE(entry[1], "LIPENHANCED");
+    EXPECT_FALSE(lines[0]["settings"].contains("UIMode"));
+    EXPECT_FALSE(lines[0]["settings"].contains("LipMaxProfile"));
 }
 
 } // namespace

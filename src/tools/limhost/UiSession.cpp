@@ -177,35 +177,66 @@ json stateJson(Tess::UIHost& host)
     return state;
 }
 
-std::string dump(const json& value)
-{
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+// Carries out the script line by line. A line's state is printed once the
+// line has had its effect: a line that opens a modal dialog reports the open
+// dialog when the dialog asks for its first action; a line that closes a
+// modal dialog reports when the handler that ran the dialog has finished.
+class Session {
+public:
+    Session(Tess::UIHost& host, std::istream& script, std::ostream& out) : host_(host), script_(script), out_(out) {}
 
-// Reads and carries out one line; false at the end of the script.
-bool step(Tess::UIHost& host, std::istream& script, std::ostream& out)
-{
-    std::string line;
-    do {
-        if (!std::getline(script, line))
-            return false;
-    } while (line.find_first_not_of(" \t\r") == std::string::npos);
-    try {
-        Tess::performUserAction(host, parseAction(line));
-        out << dump(stateJson(host)) << '\n';
-    } catch (const std::exception& error) {
-        out << dump(json{{"error", error.what()}}) << '\n';
+    // Reads and carries out one line; false at the end of the script.
+    bool step()
+    {
+        report();
+        std::string line;
+        do {
+            if (!std::getline(script_, line))
+                return false;
+        } while (line.find_first_not_of(" \t\r") == std::string::npos);
+        ++owed_;
+        try {
+            Tess::performUserAction(host_, parseAction(line));
+        } catch (const std::exception& error) {
+            --owed_;
+            print(json{{"error", error.what()}});
+            return true;
+        }
+        const Tess::XUL::Window* focus = host_.focusWindow();
+        const bool closedItsDialog = focus != nullptr && !focus->isOpen();
+        if (!closedItsDialog)
+            report();
+        return true;
     }
-    out.flush();
-    return true;
-}
+
+    // The state, once for every line that is owed one.
+    void report()
+    {
+        for (; owed_ > 0; --owed_)
+            print(stateJson(host_));
+    }
+
+private:
+    void print(const json& value)
+    {
+        out_ << value.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+        out_.flush();
+    }
+
+    Tess::UIHost& host_;
+    std::istream& script_;
+    std::ostream& out_;
+    int owed_ = 0;
+};
 
 } // namespace
 
 void RunUiSession(Tess::UIHost& host, std::istream& script, std::ostream& out)
 {
-    host.setModalPump([&host, &script, &out] { return step(host, script, out); });
-    while (step(host, script, out)) {
+    Session session(host, script, out);
+    host.setModalPump([&session] { return session.step(); });
+    while (session.step()) {
     }
+    session.report();
     host.setModalPump({});
 }
