@@ -8,23 +8,17 @@
 namespace Tess {
 namespace {
 
-template <class T>
-SmartPtr<T> find(XUL::GUI& gui, const char* id)
-{
-    return SmartPtr<T>(dynamic_cast<T*>(gui.findElement(id).get()));
-}
-
 constexpr char kLipOn[] = "LipOn";
 
 } // namespace
 
 PatternPageHandling::PatternPageHandling(UIHost& host, XUL::GUI& gui)
     : host_(host),
-      onOff_(find<XUL::CheckBox>(gui, "LipOnOff")),
-      list_(find<XUL::ComboBox>(gui, "LipPatternList")),
-      add_(find<XUL::Button>(gui, "LipAddPattern")),
-      edit_(find<XUL::Button>(gui, "LipEditPattern")),
-      remove_(find<XUL::Button>(gui, "LipRemovePattern"))
+      onOff_(gui.findControl<XUL::CheckBox>("LipOnOff")),
+      list_(gui.findControl<XUL::ComboBox>("LipPatternList")),
+      add_(gui.findControl<XUL::Button>("LipAddPattern")),
+      edit_(gui.findControl<XUL::Button>("LipEditPattern")),
+      remove_(gui.findControl<XUL::Button>("LipRemovePattern"))
 {
     if (onOff_) {
         onOff_->setChecked(host_.settings()->lookup(kLipOn) == Value("On"));

@@ -20,6 +20,12 @@ public:
     const SmartPtr<Window>& page() const noexcept { return page_; }
     // The page element of that id; null when absent.
     SmartPtr<Visible> findElement(std::string_view id) const { return page_->findElement(id); }
+    // The page element of that id as a T; null when absent or of another kind.
+    template <class T>
+    SmartPtr<T> findControl(std::string_view id) const
+    {
+        return page_->findControl<T>(id);
+    }
     // The page's tab panel; null when the page has none.
     TabPanel* panel() const noexcept;
 

@@ -36,6 +36,12 @@ public:
 
     // The element of that id; null when the document has none.
     SmartPtr<Visible> findElement(std::string_view id) const;
+    // The element of that id as a T; null when it is absent or of another kind.
+    template <class T>
+    SmartPtr<T> findControl(std::string_view id) const
+    {
+        return SmartPtr<T>(dynamic_cast<T*>(findElement(id).get()));
+    }
     // The first tab panel or sub-dialog; null when there is none.
     Visible* panel() const noexcept;
     // Every element in document order, the window first.

@@ -27,12 +27,6 @@ constexpr int kThickIndex = 1;
 constexpr char kHelpFileKey[] = "helpfile";
 constexpr char kHelpTopicKey[] = "helpid";
 
-template <class T>
-SmartPtr<T> lookUp(const Window& window, const char* id)
-{
-    return SmartPtr<T>(dynamic_cast<T*>(window.findElement(id).get()));
-}
-
 } // namespace
 
 LIMDialog::LIMDialog(UIHost& host, const Settings& configuration) : host_(&host), configuration_(&configuration)
@@ -51,19 +45,19 @@ LIMDialog::LIMDialog(UIHost& host, const Settings& configuration) : host_(&host)
         panel->helpRequested().connect(this, &LIMDialog::onHelp);
     }
 
-    resetButton_ = lookUp<Button>(*dialog_, kResetButtonId);
+    resetButton_ = dialog_->findControl<Button>(kResetButtonId);
     if (resetButton_)
         resetButton_->clicked().connect(this, &LIMDialog::onResetClicked);
-    versionButton_ = lookUp<Button>(*dialog_, kVersionButtonId);
+    versionButton_ = dialog_->findControl<Button>(kVersionButtonId);
     if (versionButton_)
         versionButton_->clicked().connect(this, &LIMDialog::onVersionClicked);
 
-    densityList_ = lookUp<ComboBox>(*dialog_, kDensityListId);
+    densityList_ = dialog_->findControl<ComboBox>(kDensityListId);
     if (densityList_)
         densityList_->selectionChanged().connect(this, &LIMDialog::onDensitySelected);
     showDensity(settings->lookup(kEnhancedLipDensity));
 
-    if (const SmartPtr<TextBox> text = lookUp<TextBox>(*dialog_, kTrackingTextId)) {
+    if (const SmartPtr<TextBox> text = dialog_->findControl<TextBox>(kTrackingTextId)) {
         text->setText(settings->lookup(kEnhancedLipTrackingData).toWide());
         text->textChanging().connect(this, &LIMDialog::onTrackingTextChanged);
         text->textChanged().connect(this, &LIMDialog::onTrackingTextChanged);
@@ -81,8 +75,8 @@ LIMDialog::~LIMDialog() = default;
 
 void LIMDialog::showDensity(const Value& density)
 {
-    const SmartPtr<Image> image = lookUp<Image>(*dialog_, kDensityImageId);
-    const SmartPtr<ComboBox> list = lookUp<ComboBox>(*dialog_, kDensityListId);
+    const SmartPtr<Image> image = dialog_->findControl<Image>(kDensityImageId);
+    const SmartPtr<ComboBox> list = dialog_->findControl<ComboBox>(kDensityListId);
     if (!image || !list)
         return;
     const char* picture = nullptr;
@@ -147,7 +141,7 @@ void LIMDialog::onSettingChanged(const ModelSelectionChange& change)
     if (!dialog_)
         return;
     if (change.key == kEnhancedLipTrackingData) {
-        if (const SmartPtr<TextBox> text = lookUp<TextBox>(*dialog_, kTrackingTextId))
+        if (const SmartPtr<TextBox> text = dialog_->findControl<TextBox>(kTrackingTextId))
             text->setText(host_->settings()->lookup(kEnhancedLipTrackingData).toWide());
     } else if (change.key == kEnhancedLipDensity) {
         showDensity(change.value);

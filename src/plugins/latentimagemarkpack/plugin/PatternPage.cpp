@@ -20,14 +20,6 @@ constexpr char kResetAllButtonId[] = "but_ResAllDef";
 // LipMaxProfile is always this.
 constexpr std::int32_t kMaxProfile = 21;
 
-// The element of that id as a control of type T; null when it is absent or
-// of another kind.
-template <class T>
-SmartPtr<T> lookUp(const GUI& gui, const char* id)
-{
-    return SmartPtr<T>(dynamic_cast<T*>(gui.findElement(id).get()));
-}
-
 // Enables or disables the controls the page holds; absent ones are skipped.
 template <class... Controls>
 void setControlsEnabled(bool enabled, const SmartPtr<Controls>&... controls)
@@ -61,16 +53,16 @@ void LatentImageMarkPackPlugin::onGuiReady(SmartPtr<GUI>)
     if (TabPanel* panel = gui_->panel())
         panel->becameVisible().connect(this, &LatentImageMarkPackPlugin::onPanelVisible);
 
-    patternList_ = lookUp<ComboBox>(*gui_, kPatternListId);
-    addButton_ = lookUp<Button>(*gui_, kAddButtonId);
-    editButton_ = lookUp<Button>(*gui_, kEditButtonId);
-    removeButton_ = lookUp<Button>(*gui_, kRemoveButtonId);
-    overlayCheckBox_ = lookUp<CheckBox>(*gui_, kOverlayCheckBoxId);
+    patternList_ = gui_->findControl<ComboBox>(kPatternListId);
+    addButton_ = gui_->findControl<Button>(kAddButtonId);
+    editButton_ = gui_->findControl<Button>(kEditButtonId);
+    removeButton_ = gui_->findControl<Button>(kRemoveButtonId);
+    overlayCheckBox_ = gui_->findControl<CheckBox>(kOverlayCheckBoxId);
 
     host->settingChanged(kLipSelectedPattern).connect(this, &LatentImageMarkPackPlugin::onSelectedPatternChanged);
     host->settingChanged(kLipOn).connect(this, &LatentImageMarkPackPlugin::onLipOnChanged);
 
-    if (const SmartPtr<Button> resetAll = lookUp<Button>(*gui_, kResetAllButtonId))
+    if (const SmartPtr<Button> resetAll = gui_->findControl<Button>(kResetAllButtonId))
         resetAll->clicked().connect(this, &LatentImageMarkPackPlugin::onResetAllClicked);
 
     appendEnhancedEntry();
@@ -98,7 +90,7 @@ void LatentImageMarkPackPlugin::onPanelVisible(EventArg<Visible>)
 void LatentImageMarkPackPlugin::onLipOnChanged(const ModelSelectionChange& change)
 {
     if (!patternList_ && gui_)
-        patternList_ = lookUp<ComboBox>(*gui_, kPatternListId);
+        patternList_ = gui_->findControl<ComboBox>(kPatternListId);
     if (!patternList_ || !isEnhancedSelected())
         return;
     if (change.value == Value("On")) {
@@ -119,7 +111,7 @@ void LatentImageMarkPackPlugin::onSelectedPatternChanged(const ModelSelectionCha
         return;
     if (!gui_)
         return;
-    patternList_ = lookUp<ComboBox>(*gui_, kPatternListId);
+    patternList_ = gui_->findControl<ComboBox>(kPatternListId);
     if (!patternList_)
         return;
     const WString value = change.value.toWide();
@@ -136,7 +128,7 @@ void LatentImageMarkPackPlugin::onSelectedPatternChanged(const ModelSelectionCha
 void LatentImageMarkPackPlugin::onResetAllClicked(EventArg<Button>)
 {
     uiHost()->resetToDefaults({kEnhancedLip, kEnhancedLipDensity, kEnhancedLipTrackingData});
-    if (const SmartPtr<Button> edit = lookUp<Button>(*gui_, kEditButtonId))
+    if (const SmartPtr<Button> edit = gui_->findControl<Button>(kEditButtonId))
         edit->disable();
 }
 
