@@ -9,7 +9,20 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libsfml-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   liblnk-utils hyperfine time imagemagick python3
+  # The 32-bit tree: the multilib compiler, the i386 libraries and the
+  # emulator that runs its programs on this 64-bit kernel.
+  g++-multilib qemu-user
+  zlib1g-dev:i386 libfreetype-dev:i386 libfontconfig-dev:i386 libpugixml-dev:i386 libsfml-dev:i386
+  libpng-dev:i386 libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
 )
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+# The i386 packages need the architecture first.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,8 +33,6 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

@@ -1,5 +1,6 @@
 #include "platform/FrameAllocator.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
 
@@ -18,6 +19,10 @@ void* frameAllocate(std::size_t bytes) noexcept
 {
     if (bytes < kLargeBlock)
         return std::malloc(bytes == 0 ? 1 : bytes);
+    // Rounding up to whole huge pages must not wrap around (a 32-bit size_t
+    // reaches the top with page-sized requests).
+    if (bytes > SIZE_MAX - (kHugePage - 1))
+        return nullptr;
     void* block = nullptr;
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     if (posix_memalign(&block, kHugePage, rounded) != 0)

@@ -1,6 +1,8 @@
 #include "support/RunProgram.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -21,7 +23,7 @@ std::string Slurp(const std::string& path)
 } // namespace
 
 ProgramResult RunProgram(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment)
+                         const std::map<std::string, std::string>& environment, const std::string& inputFile)
 {
     char outPath[] = "/tmp/limrun-out-XXXXXX";
     char errPath[] = "/tmp/limrun-err-XXXXXX";
@@ -34,6 +36,12 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
     if (pid == 0) {
         dup2(outFd, 1);
         dup2(errFd, 2);
+        if (!inputFile.empty()) {
+            const int inFd = open(inputFile.c_str(), O_RDONLY);
+            if (inFd < 0)
+                _exit(127);
+            dup2(inFd, 0);
+        }
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
@@ -41,6 +49,21 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
+        // A program of another class than this kernel starts (the 32-bit
+        // tree's programs) runs under the tree's emulator.
+        if (errno == ENOEXEC) {
+            if (const char* emulator = std::getenv("LIM_TEST_EMULATOR")) {
+                std::vector<std::string> words;
+                std::istringstream split(emulator);
+                for (std::string word; split >> word;)
+                    words.push_back(word);
+                std::vector<char*> emulated;
+                for (std::string& word : words)
+                    emulated.push_back(word.data());
+                emulated.insert(emulated.end(), argv.begin(), argv.end());
+                execvp(emulated[0], emulated.data());
+            }
+        }
         _exit(127);
     }
     int status = 0;

@@ -10,8 +10,12 @@ struct ProgramResult {
     std::string err;     // standard error
 };
 
-// Runs a program to its end with the given arguments (arguments[0] is the
+// Runs a program to its end (a program the kernel cannot start, such as a
+// 32-bit one on a 64-bit kernel without support for it, runs under the
+// emulator named in LIM_TEST_EMULATOR, e.g. "qemu-i386 -L /") with the given arguments (arguments[0] is the
 // program path) and extra environment variables (an empty value sets the
 // variable to the empty text), capturing both output streams.
+// `inputFile`, when not empty, is the program's standard input.
 ProgramResult RunProgram(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment = {});
+                         const std::map<std::string, std::string>& environment = {},
+                         const std::string& inputFile = "");

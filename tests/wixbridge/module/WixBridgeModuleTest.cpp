@@ -124,8 +124,7 @@ not json
 {"call": "Plan", "args": ["install"]}
 {"new": "WRM_QAPWixInstaller", "args": {}}
 )");
-    const ProgramResult run = RunProgram(
-        {"/bin/sh", "-c", std::string("'") + WIREBUS + "' '" + WIXBRIDGE_MODULE + "' < '" + dir.file("script.jsonl") + "'"});
+    const ProgramResult run = RunProgram({WIREBUS, WIXBRIDGE_MODULE}, {}, dir.file("script.jsonl"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> expected = {
         R"({"posted":{"msg":32869,"wParam":0,"lParam":0}})",
