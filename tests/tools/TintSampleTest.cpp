@@ -1,5 +1,5 @@
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
-#include "plugins/latentimagemarkpack/renderer/LittleEndian.h"
+#include "common/ByteOrder.h"
 #include "platform/TextConversion.h"
 #include "support/RunProgram.h"
 #include "support/ScopedEnv.h"

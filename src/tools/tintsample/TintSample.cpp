@@ -2,7 +2,7 @@
 
 #include "plugins/latentimagemarkpack/generation/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
-#include "plugins/latentimagemarkpack/renderer/LittleEndian.h"
+#include "common/ByteOrder.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextConversion.h"

@@ -1,6 +1,6 @@
 #include "plugins/latentimagemarkpack/renderer/BitmapToDib.h"
 
-#include "plugins/latentimagemarkpack/renderer/LittleEndian.h"
+#include "common/ByteOrder.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 
 #include <array>

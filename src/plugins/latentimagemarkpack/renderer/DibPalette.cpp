@@ -1,6 +1,6 @@
 #include "plugins/latentimagemarkpack/renderer/DibPalette.h"
 
-#include "plugins/latentimagemarkpack/renderer/LittleEndian.h"
+#include "common/ByteOrder.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 
 std::optional<Tess::Platform::Palette> CreateDibPalette(const std::uint8_t* header)

@@ -1,6 +1,6 @@
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 
-#include "plugins/latentimagemarkpack/renderer/LittleEndian.h"
+#include "common/ByteOrder.h"
 
 #include <cstring>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "plugins/latentimagemarkpack/renderer/WordMask.h"
 
-#include "plugins/latentimagemarkpack/renderer/LittleEndian.h"
+#include "common/ByteOrder.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 
 #include <fontconfig/fontconfig.h>

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// Little-endian field access for bitmap headers and the pattern file, byte by
-// byte so that it holds on any host and at any alignment.
+// Little-endian fields, byte by byte so that they hold on any host and at any
+// alignment: bitmap headers, the pattern file, the tracking payload, shell
+// links. The one home of byte order for every part of the system.
 
 inline std::uint16_t ReadLe16(const std::uint8_t* p)
 {
@@ -28,4 +29,21 @@ inline void WriteLe32(std::uint8_t* p, std::uint32_t value)
     p[1] = static_cast<std::uint8_t>(value >> 8);
     p[2] = static_cast<std::uint8_t>(value >> 16);
     p[3] = static_cast<std::uint8_t>(value >> 24);
+}
+
+// Appends a field to a byte container (std::string, a vector of bytes ...).
+template <class Bytes>
+void AppendLe16(Bytes& out, std::uint16_t value)
+{
+    std::uint8_t field[2];
+    WriteLe16(field, value);
+    out.insert(out.end(), field, field + 2);
+}
+
+template <class Bytes>
+void AppendLe32(Bytes& out, std::uint32_t value)
+{
+    std::uint8_t field[4];
+    WriteLe32(field, value);
+    out.insert(out.end(), field, field + 4);
 }
