@@ -3,8 +3,8 @@
 // tracking payload and pattern file write. Reading a page back is timed by
 // reader_benchmark (ReaderBenchmark.cpp); the whole generation by
 // render_benchmark.
+#include "patternformat/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
-#include "plugins/latentimagemarkpack/generation/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/renderer/CanvasFile.h"
 #include "plugins/latentimagemarkpack/renderer/LayoutPattern.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"

@@ -1,6 +1,7 @@
 #include "assistant/AssistantRun.h"
 
 #include "assistant/AssistantCommandLine.h"
+#include "elipGenerateOPS.h"
 #include "platform/Path.h"
 #include "platform/TextConversion.h"
 
@@ -16,10 +17,6 @@ namespace {
 #define LIM_ASSISTANT_NAME "elipassist64"
 #endif
 constexpr char kProgram[] = LIM_ASSISTANT_NAME;
-
-// The generation entry: model, dark, tracking text, output path, serial
-// number, extra text, width, height, landscape.
-using GenerateEntry = void (*)(int, int, const char*, const char16_t*, const char*, const char*, int, int, int);
 
 // What identifies one version of a file: a replaced or rewritten file differs.
 struct FileVersion {
@@ -85,10 +82,10 @@ int RunAssistant(int count, const char* const* arguments, std::ostream& err)
             << "\n";
         return kExitLoadFailed;
     }
-    auto entry = reinterpret_cast<GenerateEntry>(dlsym(library, "elipGenerateOPS"));
+    auto entry = reinterpret_cast<ElipGenerateOPSFunction>(dlsym(library, ELIP_GENERATE_OPS_NAME));
     if (entry == nullptr) {
         dlclose(library);
-        err << kProgram << ": plug-in library " << libraryPath << " has no export elipGenerateOPS\n";
+        err << kProgram << ": plug-in library " << libraryPath << " has no export " ELIP_GENERATE_OPS_NAME "\n";
         return kExitNoEntry;
     }
 

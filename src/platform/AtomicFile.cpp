@@ -1,43 +1,186 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Tess::Platform {
+namespace {
 
-bool writeFileAtomically(const char* path, std::string_view bytes)
+// Pieces one gather write may take.
+#ifdef IOV_MAX
+constexpr std::size_t kPiecesPerCall = IOV_MAX;
+#else
+constexpr std::size_t kPiecesPerCall = 16;  // the least any system allows
+#endif
+
+#ifdef NAME_MAX
+constexpr std::size_t kNameMax = NAME_MAX;
+#else
+constexpr std::size_t kNameMax = 255;
+#endif
+
+// The mkstemp template of the temporary file for `path`: ".NAME.XXXXXX" in
+// the target's directory, so that the rename stays on one file system and a
+// file left by a crash tells what it was meant to become. A name too long
+// for that gets a short generic one.
+std::string temporaryTemplate(std::string_view path)
 {
-    std::string temporary = std::string(path) + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    const std::size_t slash = path.rfind('/');
+    const std::string_view directory =
+        slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    constexpr std::string_view kSuffix = ".XXXXXX";
+    std::string temporary(directory);
+    if (!name.empty() && 1 + name.size() + kSuffix.size() <= kNameMax) {
+        temporary += '.';
+        temporary += name;
+    } else {
+        temporary += ".tmp";
+    }
+    temporary += kSuffix;
+    return temporary;
+}
+
+} // namespace
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    abort();
+}
+
+bool AtomicFileWriter::open(const char* path, unsigned mode, Sync sync)
+{
+    if (fd_ >= 0) {
+        errno = EBUSY;
+        return false;
+    }
+    if (path == nullptr) {
+        errno = EINVAL;
+        return false;
+    }
+    if (*path == '\0') {
+        errno = ENOENT;
+        return false;
+    }
+    std::string temporary = temporaryTemplate(path);
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
+    fd_ = fd;
+    sync_ = sync;
+    temporary_ = std::move(temporary);
+    target_ = path;
+    // mkostemp made the file 0600; the mode is set outright, so the umask plays no part.
+    if (::fchmod(fd_, static_cast<mode_t>(mode & 07777)) != 0)
+        return fail();
+    return true;
+}
 
-    bool ok = true;
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t written = ::write(fd, data, left);
+bool AtomicFileWriter::write(const void* bytes, std::size_t count)
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const char* data = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t written = ::write(fd_, data, count);
         if (written < 0 && errno == EINTR)
             continue;
-        ok = written > 0;
-        if (ok) {
-            data += written;
-            left -= static_cast<std::size_t>(written);
+        if (written < 0)
+            return fail();
+        if (written == 0) {
+            errno = EIO;
+            return fail();
+        }
+        data += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::write(const iovec* pieces, std::size_t count)
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    std::size_t first = 0;
+    while (first < count) {
+        if (pieces[first].iov_len == 0) {
+            ++first;
+            continue;
+        }
+        const auto batch = static_cast<int>(std::min(count - first, kPiecesPerCall));
+        const ssize_t written = ::writev(fd_, pieces + first, batch);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return fail();
+        if (written == 0) {
+            errno = EIO;
+            return fail();
+        }
+        // Step over what was written; a short write that ended inside a piece
+        // sends the rest of that piece on its own.
+        auto left = static_cast<std::size_t>(written);
+        while (first < count && left >= pieces[first].iov_len)
+            left -= pieces[first++].iov_len;
+        if (left > 0) {
+            if (!write(static_cast<const char*>(pieces[first].iov_base) + left, pieces[first].iov_len - left))
+                return false;
+            ++first;
         }
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    ok = ok && fchmod(fd, 0644 & ~mask) == 0;
-    ok = ok && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), path) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    return true;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (sync_ == Sync::WaitForDisk && ::fsync(fd_) != 0)
+        return fail();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || std::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return fail();
+    temporary_.clear();
+    target_.clear();
+    return true;
+}
+
+void AtomicFileWriter::abort()
+{
+    const int error = errno;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+    target_.clear();
+    errno = error;
+}
+
+bool AtomicFileWriter::fail()
+{
+    abort();
+    return false;
+}
+
+bool writeFileAtomically(const char* path, std::string_view bytes, unsigned mode)
+{
+    AtomicFileWriter file;
+    return file.open(path, mode) && file.write(bytes) && file.commit();
 }
 
 } // namespace Tess::Platform

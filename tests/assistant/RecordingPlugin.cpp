@@ -1,6 +1,8 @@
 // Stand-in plug-in: writes the nine values it receives, one per line, to the
 // file named by LIM_RECORD_FILE, and writes a small output file when
 // LIM_RECORD_WRITE is set.
+#include "elipGenerateOPS.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,9 +19,9 @@ std::string Utf16ToAscii(const char16_t* text)
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) void elipGenerateOPS(
-    int modelIndex, int darkPattern, const char* trackingText, const char16_t* outputPath, const char* serialNumber,
-    const char* extraText, int pageWidth, int pageHeight, int landscape)
+extern "C" void elipGenerateOPS(int modelIndex, int darkPattern, const char* trackingText, const char16_t* outputPath,
+                                const char* serialNumber, const char* extraText, int pageWidth, int pageHeight,
+                                int landscape)
 {
     const std::string output = Utf16ToAscii(outputPath);
     if (const char* record = std::getenv("LIM_RECORD_FILE")) {

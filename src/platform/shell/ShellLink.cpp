@@ -1,5 +1,6 @@
 #include "platform/shell/ShellLink.h"
 
+#include "common/ByteOrder.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/AtomicFile.h"
 
@@ -38,28 +39,17 @@ constexpr std::uint32_t kVolumeIdFixedSize = 0x10;
 constexpr std::uint32_t kNetworkLinkFixedSize = 0x1C;
 constexpr std::size_t kMaxStringUnits = 0xFFFF;
 
-void putU16(String& out, std::uint32_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void putU32(String& out, std::uint32_t value)
-{
-    putU16(out, value & 0xFFFF);
-    putU16(out, value >> 16);
-}
-
+// Fills in a 32-bit field written earlier as a placeholder: an offset or a
+// size within the link, which never reaches 2^32.
 void setU32(String& out, std::size_t at, std::size_t value)
 {
-    for (std::size_t i = 0; i < 4; ++i)
-        out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    WriteLe32(reinterpret_cast<std::uint8_t*>(out.data() + at), static_cast<std::uint32_t>(value));
 }
 
 void putWide(String& out, std::u16string_view text)
 {
     for (char16_t unit : text)
-        putU16(out, unit);
+        AppendLe16(out, unit);
 }
 
 // Zero-terminated text in the system ANSI code page.
@@ -78,7 +68,7 @@ void putAnsiZ(String& out, std::u16string_view text)
 void putWideZ(String& out, std::u16string_view text)
 {
     putWide(out, text);
-    putU16(out, 0);
+    AppendLe16(out, 0);
 }
 
 // A network target \\server\share[\suffix]: the share part and the suffix.
@@ -115,13 +105,13 @@ String encodeLinkInfo(std::u16string_view target)
         const std::size_t linkAt = info.size();
         setU32(info, 20, linkAt);
         String link;
-        putU32(link, 0); // size, set below
-        putU32(link, 0); // no device name, no provider type
-        putU32(link, kNetworkLinkFixedSize);
-        putU32(link, 0);
-        putU32(link, 0);
-        putU32(link, 0); // Unicode net name offset, set below
-        putU32(link, 0);
+        AppendLe32(link, 0); // size, set below
+        AppendLe32(link, 0); // no device name, no provider type
+        AppendLe32(link, kNetworkLinkFixedSize);
+        AppendLe32(link, 0);
+        AppendLe32(link, 0);
+        AppendLe32(link, 0); // Unicode net name offset, set below
+        AppendLe32(link, 0);
         putAnsiZ(link, share);
         setU32(link, 20, link.size());
         putWideZ(link, share);
@@ -130,10 +120,10 @@ String encodeLinkInfo(std::u16string_view target)
     } else {
         setU32(info, 8, kVolumeIdAndLocalBasePath);
         setU32(info, 12, info.size());
-        putU32(info, kVolumeIdFixedSize + 1);
-        putU32(info, kDriveFixed);
-        putU32(info, 0);
-        putU32(info, kVolumeIdFixedSize);
+        AppendLe32(info, kVolumeIdFixedSize + 1);
+        AppendLe32(info, kDriveFixed);
+        AppendLe32(info, 0);
+        AppendLe32(info, kVolumeIdFixedSize);
         info += '\0'; // empty volume label
         setU32(info, 16, info.size());
         putAnsiZ(info, target);
@@ -158,7 +148,7 @@ void putStringData(String& out, std::u16string_view text)
 {
     if (text.size() > kMaxStringUnits)
         throw std::length_error("shell link text longer than 65535 UTF-16 units");
-    putU16(out, static_cast<std::uint32_t>(text.size()));
+    AppendLe16(out, static_cast<std::uint16_t>(text.size()));
     putWide(out, text);
 }
 
@@ -182,15 +172,15 @@ String encodeShellLink(const ShellLink& link)
     // and write times (unknown: zero), file size, icon index, show command,
     // hot key, three reserved fields.
     String out;
-    putU32(out, kHeaderSize);
+    AppendLe32(out, kHeaderSize);
     out.append(reinterpret_cast<const char*>(kLinkClsid), sizeof kLinkClsid);
-    putU32(out, flags);
-    putU32(out, 0);
+    AppendLe32(out, flags);
+    AppendLe32(out, 0);
     out.append(24, '\0');
-    putU32(out, 0);
-    putU32(out, static_cast<std::uint32_t>(link.iconIndex));
-    putU32(out, link.showCommand);
-    putU16(out, 0);
+    AppendLe32(out, 0);
+    AppendLe32(out, static_cast<std::uint32_t>(link.iconIndex));
+    AppendLe32(out, link.showCommand);
+    AppendLe16(out, 0);
     out.append(10, '\0');
 
     if (flags & kHasLinkInfo)
@@ -206,7 +196,7 @@ String encodeShellLink(const ShellLink& link)
     if (flags & kHasIconLocation)
         putStringData(out, link.iconLocation);
 
-    putU32(out, 0); // terminal block: no extra data
+    AppendLe32(out, 0); // terminal block: no extra data
     return out;
 }
 

@@ -1,25 +1,25 @@
 #include "tools/limscan/BlockReader.h"
 
-#include "plugins/latentimagemarkpack/renderer/BlockCoding.h"
-#include "plugins/latentimagemarkpack/renderer/LayoutPattern.h"
+#include "patternformat/BlockIdentifier.h"
+#include "patternformat/CodewordLayout.h"
+#include "patternformat/GroupMap.h"
+#include "patternformat/SymbolField.h"
+#include "patternformat/SymbolPacking.h"
 #include "tools/limscan/ReedSolomonDecoder.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
-constexpr int kGroups = 16;
-constexpr int kIdentifierSymbols = 6;
-constexpr int kMinimumGroups = 6;
-
-// Decodes consecutive codewords of `symbols` split as SplitCodewords gives for
+// Decodes consecutive codewords of `symbols` split as the renderer splits
 // their count; appends every codeword's data symbols to `data` (-1 for the
 // data of a codeword that failed). A codeword holding a symbol marked in
 // `unreadable` (read from blank modules) counts as failed.
 void DecodeCodewords(std::vector<std::uint8_t>& symbols, const std::vector<bool>& unreadable, std::vector<int>& data,
                      int& corrected, int& failed)
 {
-    const CodewordSplit split = SplitCodewords(static_cast<int>(symbols.size()));
+    const CodewordSplit split = SplitCodewords(static_cast<int>(symbols.size()), kMaxCodewordLength);
     std::size_t start = 0;
     for (int i = 0; i < split.count; ++i) {
         const int length = split.lengths[static_cast<std::size_t>(i)];
@@ -38,136 +38,150 @@ void DecodeCodewords(std::vector<std::uint8_t>& symbols, const std::vector<bool>
     }
 }
 
+// Module bits (0 or 1) three at a time into symbols; a leftover bit or two is dropped.
 std::vector<std::uint8_t> BitsToSymbols(const std::uint8_t* bits, std::size_t count)
 {
-    std::vector<std::uint8_t> symbols(count / 3);
-    for (std::size_t i = 0; i < symbols.size(); ++i)
-        symbols[i] = static_cast<std::uint8_t>(bits[3 * i] << 2 | bits[3 * i + 1] << 1 | bits[3 * i + 2]);
+    std::vector<std::uint8_t> symbols(count / kSymbolBits);
+    RepackSymbols(bits, count, 1, 0, symbols.data(), symbols.size(), kSymbolBits);
     return symbols;
 }
 
-constexpr int kFirstMapCodewordBits = 21;   // seven 3-bit symbols
+// The map's first codeword, the longest of its split, lies in its first bits.
+int FirstMapCodewordLength()
+{
+    return SplitCodewords(kGroupMapCodedSymbols, kMaxCodewordLength).lengths[0];
+}
 
 bool FirstMapCodewordDecodes(const std::uint8_t* bits)
 {
-    std::vector<std::uint8_t> symbols = BitsToSymbols(bits, kFirstMapCodewordBits);
-    return DecoderForLength(7).Decode(symbols.data()) >= 0;
+    const int length = FirstMapCodewordLength();
+    std::vector<std::uint8_t> symbols = BitsToSymbols(bits, static_cast<std::size_t>(length * kSymbolBits));
+    return DecoderForLength(length).Decode(symbols.data()) >= 0;
 }
 
-bool Inside(const PatternImage& image, std::int32_t x, std::int32_t y)
+bool Inside(const PatternImage& image, PagePoint p)
 {
-    return x >= 0 && y >= 0 && x < image.widthPx() && y < image.heightPx();
+    return p.x >= 0 && p.y >= 0 && p.x < image.widthPx() && p.y < image.heightPx();
 }
 
-} // namespace
-
-bool DecodeGroupMap(const std::uint8_t (&bits)[48], bool (&flags)[16], int& corrected, int& failed)
+// Every band position and every module of the block lies in the image.
+bool BlockLiesInImage(const PatternImage& image, std::int32_t ox, std::int32_t oy)
 {
-    std::vector<std::uint8_t> symbols = BitsToSymbols(bits, 48);
-    std::vector<int> data;
-    const int failedBefore = failed;
-    DecodeCodewords(symbols, {}, data, corrected, failed);
-    if (failed != failedBefore || data.size() != 8)
-        return false;
-    // Map symbols fill the data positions in order; the last two stay 0.
-    if (data[6] != 0 || data[7] != 0 || (data[5] & 1) != 0)
-        return false;
-    bool all = true;
-    for (int g = 0; g < kGroups; ++g) {
-        const int symbol = data[static_cast<std::size_t>(g / 3)];
-        flags[g] = (symbol >> (2 - g % 3) & 1) != 0;
-        all = all && flags[g];
-    }
-    const bool allFlag = (data[5] >> 1 & 1) != 0;
-    return allFlag == all;
+    for (int i = 0; i < kBandPositions; ++i)
+        if (!Inside(image, BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)])))
+            return false;
+    for (const BlockOffset& o : kModuleOffsets)
+        if (!Inside(image, BlockPixel(ox, oy, o)))
+            return false;
+    return true;
 }
 
-BlockReading ReadBlock(const ModuleReader& modules, std::int32_t ox, std::int32_t oy)
+// The 48 map bits from the two map bands; ring value 1 (background cells) is
+// bit 1. False on a blank module (white paper, or a part of the page that was
+// lost) and, since half the blocks of a page carry no data and most of them
+// fail there, as soon as the map's first codeword fails.
+bool ReadMapBits(const ModuleReader& modules, std::int32_t ox, std::int32_t oy, std::uint8_t (&bits)[kMapBits])
 {
-    BlockReading block;
-    const PatternImage& image = modules.image();
-    auto at = [&](BlockOffset o, std::int32_t& x, std::int32_t& y) {
-        x = ox + 3 * o.tx;
-        y = oy + 3 * o.ty;
-        return Inside(image, x, y);
-    };
-
-    // The whole block must lie in the image.
-    for (int i = 0; i < 72; ++i) {
-        std::int32_t x, y;
-        if (!at(kFrameOffsets[static_cast<std::size_t>(i)], x, y))
-            return block;
-    }
-    for (const BlockOffset& o : kModuleOffsets) {
-        std::int32_t x, y;
-        if (!at(o, x, y))
-            return block;
-    }
-    block.inImage = true;
-
-    // Group map from the two map bands; ring value 1 (background cells) is bit 1.
-    std::uint8_t mapBits[48];
-    for (int i = 0; i < 48; ++i) {
-        const std::size_t ring = static_cast<std::size_t>(i < 24 ? i : i + 24);
-        std::int32_t x, y;
-        at(kFrameOffsets[ring], x, y);
-        const ModuleReading reading = modules.read(x, y);
+    const int firstCodewordBits = FirstMapCodewordLength() * kSymbolBits;
+    for (int i = 0; i < kMapBits; ++i) {
+        const PagePoint p = BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(MapBitPosition(i))]);
+        const ModuleReading reading = modules.read(p.x, p.y);
         if (reading.blank)
-            return block;   // white paper, or a part of the page that was lost
-        mapBits[i] = reading.word ? 0 : 1;
-        // Half the blocks of a page carry no data: most of them already fail
-        // the map's first codeword (its first 21 bits).
-        if (i == kFirstMapCodewordBits - 1 && !FirstMapCodewordDecodes(mapBits))
-            return block;
+            return false;
+        bits[i] = reading.word ? 0 : 1;
+        if (i == firstCodewordBits - 1 && !FirstMapCodewordDecodes(bits))
+            return false;
     }
+    return true;
+}
 
-    bool flags[kGroups];
-    if (!DecodeGroupMap(mapBits, flags, block.codewordsCorrected, block.codewordsFailed))
-        return block;
-    for (bool flag : flags)
-        block.usableGroups += flag;
-    if (block.usableGroups < kMinimumGroups)
-        return block;
-    block.isData = true;
-
-    // Data modules of the usable groups, in table order; word cells are bit 1.
-    bool dataModule[144] = {};
+// The data symbols of the usable groups' modules, in table order; word cells
+// are bit 1. `unreadable` marks, per symbol, those with a blank module.
+std::vector<std::uint8_t> ReadDataSymbols(const ModuleReader& modules, std::int32_t ox, std::int32_t oy,
+                                          const bool (&flags)[kGroups], std::vector<bool>& unreadable)
+{
+    bool dataModule[kDataModules] = {};
     for (int g = 0; g < kGroups; ++g) {
         if (!flags[g])
             continue;
-        for (int m = 0; m < 9; ++m)
-            dataModule[12 * (3 * (g / 4) + m / 3) + 3 * (g % 4) + m % 3] = true;
+        for (int m = 0; m < kGroupModules; ++m)
+            dataModule[GroupModuleIndex(g, m)] = true;
     }
     std::vector<std::uint8_t> bits;
-    std::vector<bool> unreadable;   // per symbol
     for (std::size_t i = 0; i < kModuleOffsets.size(); ++i) {
         if (!dataModule[i])
             continue;
-        std::int32_t x, y;
-        at(kModuleOffsets[i], x, y);
-        const ModuleReading reading = modules.read(x, y);
-        if (bits.size() % 3 == 0)
+        const PagePoint p = BlockPixel(ox, oy, kModuleOffsets[i]);
+        const ModuleReading reading = modules.read(p.x, p.y);
+        if (bits.size() % kSymbolBits == 0)
             unreadable.push_back(false);
         if (reading.blank)
             unreadable.back() = true;
         bits.push_back(reading.word ? 1 : 0);
     }
-    std::vector<std::uint8_t> symbols = BitsToSymbols(bits.data(), bits.size());
+    return BitsToSymbols(bits.data(), bits.size());
+}
+
+// The identifier from the first data positions; none when one of them failed.
+std::optional<std::uint32_t> ReadIdentifier(const std::vector<int>& data)
+{
+    std::array<std::uint8_t, kIdentifierSymbols> symbols{};
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        if (data[i] < 0)
+            return std::nullopt;
+        symbols[i] = static_cast<std::uint8_t>(data[i]);
+    }
+    return IdentifierFromSymbols(symbols);
+}
+
+} // namespace
+
+bool DecodeGroupMap(const std::uint8_t (&bits)[kMapBits], bool (&flags)[kGroups], int& corrected, int& failed)
+{
+    std::vector<std::uint8_t> symbols = BitsToSymbols(bits, kMapBits);
+    std::vector<int> data;
+    const int failedBefore = failed;
+    DecodeCodewords(symbols, {}, data, corrected, failed);
+    if (failed != failedBefore || data.size() != kGroupMapDataPositions)
+        return false;
+    std::array<std::uint8_t, kGroupMapDataPositions> mapData{};
+    for (std::size_t i = 0; i < mapData.size(); ++i)
+        mapData[i] = static_cast<std::uint8_t>(data[i]);
+    return ReadGroupMap(mapData, flags);
+}
+
+BlockReading ReadBlock(const ModuleReader& modules, std::int32_t ox, std::int32_t oy)
+{
+    BlockReading block;
+    if (!BlockLiesInImage(modules.image(), ox, oy))
+        return block;
+    block.inImage = true;
+
+    std::uint8_t mapBits[kMapBits];
+    if (!ReadMapBits(modules, ox, oy, mapBits))
+        return block;
+    bool flags[kGroups];
+    if (!DecodeGroupMap(mapBits, flags, block.codewordsCorrected, block.codewordsFailed))
+        return block;
+    for (bool flag : flags)
+        block.usableGroups += flag;
+    if (block.usableGroups < kMinDataGroups)
+        return block;
+    block.isData = true;
+
+    std::vector<bool> unreadable;
+    std::vector<std::uint8_t> symbols = ReadDataSymbols(modules, ox, oy, flags, unreadable);
     std::vector<int> data;
     DecodeCodewords(symbols, unreadable, data, block.codewordsCorrected, block.codewordsFailed);
     if (data.size() < kIdentifierSymbols)
         return block;
 
-    // Identifier: six symbols, most significant first: offset * 256 + check byte.
-    int identifier = 0;
-    for (int i = 0; i < kIdentifierSymbols; ++i) {
-        if (data[static_cast<std::size_t>(i)] < 0)
-            return block;
-        identifier = identifier << 3 | data[static_cast<std::size_t>(i)];
-    }
+    const std::optional<std::uint32_t> identifier = ReadIdentifier(data);
+    if (!identifier)
+        return block;
     block.identified = true;
-    block.offset = identifier >> 8;
-    block.checkByte = identifier & 0xFF;
+    block.offset = IdentifierOffset(*identifier);
+    block.checkByte = IdentifierCheckByte(*identifier);
     block.symbols.assign(data.begin() + kIdentifierSymbols, data.end());
     return block;
 }

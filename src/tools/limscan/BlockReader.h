@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patternformat/BlockGeometry.h"
 #include "tools/limscan/ModuleReader.h"
 
 #include <cstdint>
@@ -25,6 +26,5 @@ BlockReading ReadBlock(const ModuleReader& modules, std::int32_t ox, std::int32_
 
 // The group map of a block from its 48 map bits (ring values 0-23, then
 // 48-71; 1 = background cells). Fills the 16 group flags and returns true when
-// all three codewords decode and the map is consistent: the all-usable flag
-// matches the flags and the unused data positions are 0.
-bool DecodeGroupMap(const std::uint8_t (&bits)[48], bool (&flags)[16], int& corrected, int& failed);
+// all three codewords decode and the map is consistent (patternformat/GroupMap.h).
+bool DecodeGroupMap(const std::uint8_t (&bits)[kMapBits], bool (&flags)[kGroups], int& corrected, int& failed);

@@ -1,7 +1,7 @@
 #include "tools/limscan/CellPair.h"
 
-#include "plugins/latentimagemarkpack/generation/DotCell.h"
-#include "plugins/latentimagemarkpack/generation/DotCellCatalogue.h"
+#include "patternformat/DotCellCatalogue.h"
+#include "patternformat/DotCellParser.h"
 #include "platform/FileBackingStoreIO.h"
 #include "platform/SettingsStore.h"
 
@@ -15,7 +15,7 @@ constexpr std::int32_t kLargestTile = 4096;
 
 CellPattern::CellPattern(std::string_view dotCellString)
 {
-    const CellList cells = ParseDotCellString(dotCellString);
+    const std::vector<std::int32_t> cells = ParseDotCells(dotCellString);
     if (cells.size() < 2 || cells[0] <= 0 || cells[1] <= 0 || cells[0] > kLargestTile || cells[1] > kLargestTile)
         return;
     width_ = cells[0];
@@ -24,7 +24,7 @@ CellPattern::CellPattern(std::string_view dotCellString)
     for (std::size_t i = 2; i + 1 < cells.size(); i += 2) {
         const std::int32_t x = cells[i];
         const std::int32_t y = cells[i + 1];
-        if (x == -1 && y == -1)
+        if (IsCellListEnd(x, y))
             break;
         if (x < 0 || x >= width_ || y < 0 || y >= height_)
             continue;
@@ -39,7 +39,8 @@ CellPair CatalogueCellPair(std::int32_t model, std::int32_t dark)
 {
     CataloguePair strings;
     if (!LookupCatalogue(model, dark, strings))
-        throw std::out_of_range("model index " + std::to_string(model) + " is not in the catalogue (0 to 15)");
+        throw std::out_of_range("model index " + std::to_string(model) + " is not in the catalogue (0 to " +
+                                std::to_string(kCatalogueModels - 1) + ")");
     CellPair pair;
     pair.label = "model " + std::to_string(model) + (dark != 0 ? " dark" : " light");
     pair.model = model;

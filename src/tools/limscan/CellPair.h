@@ -44,8 +44,8 @@ struct CellPair {
     CellPattern word;
 };
 
-// The catalogue pair of one model (0 .. 15) and darkness; throws
-// std::out_of_range for another model index.
+// The catalogue pair (patternformat/DotCellCatalogue.h) of one model
+// (0 .. 15) and darkness; throws std::out_of_range for another model index.
 CellPair CatalogueCellPair(std::int32_t model, std::int32_t dark);
 
 // Every distinct pair of the catalogue (pairs with the same two strings are

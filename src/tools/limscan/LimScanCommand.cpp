@@ -1,5 +1,6 @@
 #include "tools/limscan/LimScanCommand.h"
 
+#include "patternformat/DotCellCatalogue.h"
 #include "platform/AnsiCodePage.h"
 #include "tools/limscan/PageImage.h"
 #include "tools/limscan/TrackingReader.h"
@@ -67,8 +68,8 @@ Options ParseOptions(int count, const char* const* arguments)
         throw std::invalid_argument("no page given");
     if (!options.patterns.empty() && (options.model || options.dark))
         throw std::invalid_argument("--patterns cannot be combined with --model or --dark");
-    if (options.model && (*options.model < 0 || *options.model > 15))
-        throw std::invalid_argument("--model must be 0 to 15");
+    if (options.model && (*options.model < 0 || *options.model >= kCatalogueModels))
+        throw std::invalid_argument("--model must be 0 to " + std::to_string(kCatalogueModels - 1));
     if (options.dark && *options.dark != 0 && *options.dark != 1)
         throw std::invalid_argument("--dark must be 0 or 1");
     return options;
@@ -79,7 +80,7 @@ std::vector<CellPair> Candidates(const Options& options)
     if (!options.patterns.empty())
         return PatternListCellPairs(options.patterns);
     std::vector<CellPair> pairs;
-    for (int model = 0; model < 16; ++model) {
+    for (int model = 0; model < kCatalogueModels; ++model) {
         if (options.model && model != *options.model)
             continue;
         for (int dark : {1, 0})

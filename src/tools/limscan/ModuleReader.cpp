@@ -1,12 +1,20 @@
 #include "tools/limscan/ModuleReader.h"
 
+#include "patternformat/PageGeometry.h"
+
 #include <array>
 #include <cstring>
 
 namespace {
 
-constexpr int kInnerReach = 5;
-constexpr int kReach = 6;
+// A module diamond, |dx| + |dy| <= kReach: the inner pixels and the rim.
+constexpr int kReach = kDiamondRadius;
+constexpr int kInnerReach = kReach - 1;
+constexpr std::size_t kInnerPixels = 2 * kInnerReach * (kInnerReach + 1) + 1;
+constexpr std::size_t kRimPixels = 4 * kReach;
+// A diamond row is read from a window of the three bytes that hold it.
+constexpr unsigned kWindowBits = 24;
+static_assert(2 * kReach + 1 + 7 <= static_cast<int>(kWindowBits), "a diamond row fits the window at any bit offset");
 // Tiles up to this many positions get a mask per phase.
 constexpr std::int64_t kLargestMaskTable = 4096;
 
@@ -17,9 +25,9 @@ struct Offset {
 // The inner diamond's pixels in bit order: rows from the top, each row from
 // right to left, so a row's pixels read from the packed image (leftmost in the
 // highest bit) drop into place with one shift.
-constexpr std::array<Offset, 61> MakeDiamond()
+constexpr std::array<Offset, kInnerPixels> MakeDiamond()
 {
-    std::array<Offset, 61> offsets{};
+    std::array<Offset, kInnerPixels> offsets{};
     std::size_t i = 0;
     for (int dy = -kInnerReach; dy <= kInnerReach; ++dy) {
         const int reach = kInnerReach - (dy < 0 ? -dy : dy);
@@ -28,13 +36,13 @@ constexpr std::array<Offset, 61> MakeDiamond()
     }
     return offsets;
 }
-constexpr std::array<Offset, 61> kDiamond = MakeDiamond();
+constexpr std::array<Offset, kInnerPixels> kDiamond = MakeDiamond();
 
 // The rim, |dx| + |dy| = 6: shared with the neighbouring modules, whose dots
 // may land there too, so only a missing dot counts against a cell.
-constexpr std::array<Offset, 24> MakeRim()
+constexpr std::array<Offset, kRimPixels> MakeRim()
 {
-    std::array<Offset, 24> offsets{};
+    std::array<Offset, kRimPixels> offsets{};
     std::size_t i = 0;
     for (int dy = -kReach; dy <= kReach; ++dy) {
         const int reach = kReach - (dy < 0 ? -dy : dy);
@@ -44,7 +52,7 @@ constexpr std::array<Offset, 24> MakeRim()
     }
     return offsets;
 }
-constexpr std::array<Offset, 24> kRim = MakeRim();
+constexpr std::array<Offset, kRimPixels> kRim = MakeRim();
 
 std::int64_t Wrap(std::int64_t value, std::int64_t period)
 {
@@ -142,7 +150,7 @@ Diamond ModuleReader::observed(std::int32_t x, std::int32_t y) const
                 window |= row[byte + 2];
         }
         window = ~window;   // black pixels are 0 bits
-        const unsigned shift = 24 - static_cast<unsigned>(first & 7) - static_cast<unsigned>(count);
+        const unsigned shift = kWindowBits - static_cast<unsigned>(first & 7) - static_cast<unsigned>(count);
         // The row's pixels, leftmost in the highest bit: the inner ones drop
         // into place (rows run right to left in the mask); the two ends are rim.
         const std::uint32_t pixels = (window >> shift) & ((1u << count) - 1);

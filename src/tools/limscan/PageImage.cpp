@@ -1,5 +1,7 @@
 #include "tools/limscan/PageImage.h"
 
+#include "platform/FileRead.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
@@ -541,6 +543,25 @@ constexpr OtherFormat kOtherFormats[] = {
     {"GIF8", 4, "GIF"},            {"BM", 2, "BMP"},
 };
 
+// Largest file read whole: no limit of its own beyond what the address space
+// holds, as the pixel count already bounds the image.
+constexpr std::size_t kMaxFileBytes = std::numeric_limits<std::size_t>::max();
+
+// True when the file at `path` is there, can be read and starts with a
+// pattern file's magic. Never blocks: a FIFO, a directory or a missing file
+// gives false and is left to the reader that words the failure.
+bool StartsWithPatternMagic(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    unsigned char magic[4] = {};
+    const ssize_t got = ::pread(fd, magic, sizeof magic, 0);
+    ::close(fd);
+    return got == static_cast<ssize_t>(sizeof magic) && magic[0] == 0x1B && magic[1] == 'L' && magic[2] == 'I' &&
+           magic[3] == 'M';
+}
+
 } // namespace
 
 PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size)
@@ -569,55 +590,42 @@ PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size)
 
 PatternImage ReadPageImage(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw PatternFileError("cannot open " + path + ": " + std::strerror(errno));
     // A pattern file is read straight into the page, without a copy of the whole file.
-    unsigned char magic[4] = {};
-    if (::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) && magic[0] == 0x1B &&
-        magic[1] == 'L' && magic[2] == 'I' && magic[3] == 'M') {
-        ::close(fd);
+    if (StartsWithPatternMagic(path)) {
         try {
             return ReadPatternFile(path);
-        } catch (const PatternFileError& e) {
-            const std::string what = e.what();
+        } catch (const PatternFileError& error) {
             // Only the open and read failures name the file; the others get the format's prefix.
-            if (what.rfind("cannot ", 0) == 0)
+            if (error.kind() != PatternFileError::Kind::Content)
                 throw;
-            throw PatternFileError("pattern file: " + what);
+            Fail("pattern file", error.what());
         }
     }
-    std::vector<std::uint8_t> bytes;
-    std::string failure;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        failure = "cannot open " + path + ": " + std::strerror(errno);
-    } else if (S_ISDIR(status.st_mode)) {
-        failure = "cannot open " + path + ": " + std::strerror(EISDIR);
-    } else if (!S_ISREG(status.st_mode)) {
-        failure = "cannot open " + path + ": not a regular file";
-    } else {
-        try {
-            bytes.resize(static_cast<std::size_t>(status.st_size));
-        } catch (const std::exception&) {
-            failure = "cannot read " + path + ": " + std::strerror(ENOMEM);
-        }
-        // A file that shrinks meanwhile is read as far as it goes.
-        std::size_t done = 0;
-        while (failure.empty() && done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                failure = "cannot read " + path + ": " + std::strerror(errno);
-            else if (got == 0)
-                bytes.resize(done);
-            else
-                done += static_cast<std::size_t>(got);
-        }
+
+    using Tess::Platform::FileContents;
+    const auto cannot = [&path](const char* step, const std::string& reason, PatternFileError::Kind kind) {
+        return PatternFileError(std::string("cannot ") + step + " " + path + ": " + reason, kind);
+    };
+    FileContents contents;
+    try {
+        contents = Tess::Platform::readRegularFile(path.c_str(), kMaxFileBytes);
+    } catch (const std::exception&) {
+        // No room for the file's bytes (bad_alloc, or length_error past the largest string).
+        throw cannot("read", std::strerror(ENOMEM), PatternFileError::Kind::Read);
     }
-    ::close(fd);
-    if (!failure.empty())
-        throw PatternFileError(failure);
-    return ParsePageImage(bytes.data(), bytes.size());
+    switch (contents.failure) {
+    case FileContents::Failure::None:
+        break;
+    case FileContents::Failure::Open:
+        throw cannot("open", std::strerror(contents.systemError), PatternFileError::Kind::Open);
+    case FileContents::Failure::Directory:
+        throw cannot("open", std::strerror(EISDIR), PatternFileError::Kind::Open);
+    case FileContents::Failure::NotRegular:
+        throw cannot("open", "not a regular file", PatternFileError::Kind::Open);
+    case FileContents::Failure::TooLarge:
+        throw cannot("read", contents.error, PatternFileError::Kind::Read);
+    case FileContents::Failure::Read:
+        throw cannot("read", std::strerror(contents.systemError), PatternFileError::Kind::Read);
+    }
+    return ParsePageImage(reinterpret_cast<const std::uint8_t*>(contents.bytes.data()), contents.bytes.size());
 }

@@ -42,7 +42,9 @@
 // several threads at once on different inputs.
 PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size);
 
-// Reads the file at `path` whole and parses it as ParsePageImage does. Throws
-// PatternFileError; an open or read failure gives "cannot open PATH: REASON"
-// or "cannot read PATH: REASON", and only those name the file.
+// Reads the file at `path` whole and parses it as ParsePageImage does; a
+// pattern file goes straight into the page. The open never blocks, so a FIFO
+// or a device is refused at once. Throws PatternFileError; an open or read
+// failure gives "cannot open PATH: REASON" (kind Open) or "cannot read PATH:
+// REASON" (kind Read), and only those name the file.
 PatternImage ReadPageImage(const std::string& path);

@@ -1,6 +1,6 @@
 #include "tools/limscan/PageLattice.h"
 
-#include "plugins/latentimagemarkpack/renderer/LayoutPattern.h"
+#include "patternformat/BlockGeometry.h"
 
 #include <utility>
 #include <vector>
@@ -8,15 +8,16 @@
 namespace {
 
 // Period of the block lattice along u = x + y and along v = x - y, pixels.
-constexpr int kPeriod = 228;
-// In page coordinates every block origin has ox + oy and ox - oy congruent to
-// 114 modulo the period.
-constexpr int kOriginResidue = 114;
+constexpr int kPeriod = kLatticePeriodPx;
 // Module rows and columns of a block are counted over the inner part of each
 // diamond, |du| <= 5, so neighbouring rows do not blur together.
-constexpr int kInnerReach = 5;
+constexpr int kInnerReach = kDiamondRadius - 1;
 // Rows counted: one in this many.
 constexpr std::int32_t kRowStep = 5;
+// Residues are kept a byte each.
+static_assert(kPeriod <= 256 && kTilePeriod <= 256, "a residue fits a byte");
+// A byte's value leaves the high 24 bits of an unsigned clear.
+constexpr int kBitsAboveByte = 24;
 
 using Profile = std::array<double, kPeriod>;
 
@@ -34,13 +35,13 @@ void BlockTemplates(Profile& u, Profile& v)
     v.fill(0);
     auto add = [&](BlockOffset o) {
         for (int d = -kInnerReach; d <= kInnerReach; ++d) {
-            u[static_cast<std::size_t>(Wrap(3 * (o.tx + o.ty) + d, kPeriod))] += 1;
-            v[static_cast<std::size_t>(Wrap(3 * (o.tx - o.ty) + d, kPeriod))] += 1;
+            u[static_cast<std::size_t>(Wrap(kModulePitchPx * (o.tx + o.ty) + d, kPeriod))] += 1;
+            v[static_cast<std::size_t>(Wrap(kModulePitchPx * (o.tx - o.ty) + d, kPeriod))] += 1;
         }
     };
     for (const BlockOffset& o : kModuleOffsets)
         add(o);
-    for (std::size_t i = 0; i < 76; ++i)
+    for (std::size_t i = 0; i < kRingPositions; ++i)
         add(kFrameOffsets[i]);
     for (Profile* p : {&u, &v}) {
         double mean = 0;
@@ -93,7 +94,7 @@ PageSurvey SurveyPage(const PatternImage& image)
         for (std::size_t byte = 0; byte < image.rowBytes(); ++byte) {
             unsigned black = ~row[byte] & 0xFFu;
             while (black != 0) {
-                const int bit = __builtin_clz(black) - 24;   // leftmost black pixel of the byte
+                const int bit = __builtin_clz(black) - kBitsAboveByte;   // leftmost black pixel of the byte
                 black &= ~(0x80u >> bit);
                 const std::size_t x = byte * 8 + static_cast<std::size_t>(bit);
                 if (x >= columnResidue.size())

@@ -6,11 +6,7 @@
 
 namespace {
 
-constexpr int kSymbolBits = 3;
-constexpr int kSymbolMask = 0x7;
-constexpr int kFieldPolynomial = 0xB;  // x^3 + x + 1
-constexpr int kFirstRoot = 1;
-constexpr int kPrimitive = 1;
+using Word = std::array<std::uint8_t, kLongestCodeword>;
 
 // Calls visit(pattern) for every error pattern of `length` symbols with at most
 // `maxWeight` non-zero symbols, positions from `first` on still free.
@@ -33,10 +29,9 @@ void ForEachErrorPattern(std::uint8_t* pattern, int length, int first, int maxWe
 
 ReedSolomonDecoder::ReedSolomonDecoder(int length)
     : shape_(ShapeOfCodeword(length)),
-      code_(kSymbolBits, kFieldPolynomial, kFirstRoot, kPrimitive, shape_.parity, shape_.data, shape_.length),
       patternOfRemainder_(std::size_t{1} << (kSymbolBits * shape_.parity), kNoPattern)
 {
-    std::array<std::uint8_t, kMaxLength> pattern{};
+    Word pattern{};
     auto record = [this](const std::uint8_t* errors) {
         const int remainder = Remainder(errors);
         std::int16_t& slot = patternOfRemainder_[static_cast<std::size_t>(remainder)];
@@ -50,9 +45,9 @@ ReedSolomonDecoder::ReedSolomonDecoder(int length)
 
 int ReedSolomonDecoder::Remainder(const std::uint8_t* word) const
 {
-    std::array<std::uint8_t, kMaxLength> reencoded{};
+    Word reencoded{};
     std::copy(word, word + shape_.data, reencoded.begin());
-    code_.Encode(reencoded.data());
+    ComputeParity(reencoded.data(), shape_);
     int remainder = 0;
     for (int j = 0; j < shape_.parity; ++j)
         remainder |= ((reencoded[static_cast<std::size_t>(shape_.data + j)] ^ word[shape_.data + j]) & kSymbolMask)
@@ -64,7 +59,7 @@ int ReedSolomonDecoder::Decode(std::uint8_t* codeword) const
 {
     // The arithmetic sees the low 3 bits; a symbol out of range differs from
     // every codeword symbol, so it is counted as an error separately.
-    std::array<std::uint8_t, kMaxLength> word{};
+    Word word{};
     for (int i = 0; i < shape_.length; ++i)
         word[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(codeword[i] & kSymbolMask);
 
@@ -88,13 +83,14 @@ int ReedSolomonDecoder::Decode(std::uint8_t* codeword) const
 
 const ReedSolomonDecoder& DecoderForLength(int length)
 {
-    if (length < 3 || length > 7)
+    if (length < kShortestCodeword || length > kLongestCodeword)
         throw std::out_of_range("DecoderForLength: a codeword has 3 to 7 symbols");
     // Aggregate initialisation builds the decoders in place; C++ guarantees
     // the static is initialised once even with concurrent first calls.
-    static const std::array<ReedSolomonDecoder, 5> decoders{
+    static_assert(std::size(kCodewordShapes) == 5, "one decoder a codeword shape");
+    static const std::array<ReedSolomonDecoder, std::size(kCodewordShapes)> decoders{
         ReedSolomonDecoder(3), ReedSolomonDecoder(4), ReedSolomonDecoder(5), ReedSolomonDecoder(6),
         ReedSolomonDecoder(7),
     };
-    return decoders[static_cast<std::size_t>(length - 3)];
+    return decoders[static_cast<std::size_t>(length - kShortestCodeword)];
 }

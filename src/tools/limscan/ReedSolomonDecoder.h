@@ -1,17 +1,16 @@
 #pragma once
 
-#include "plugins/latentimagemarkpack/renderer/BlockCoding.h"
-#include "plugins/latentimagemarkpack/spis/EnDe_Code.h"
+#include "patternformat/CodewordLayout.h"
+#include "patternformat/SymbolField.h"
 
 #include <cstdint>
 #include <vector>
 
 // Decoder for the short Reed-Solomon codewords the renderer places on the
-// page: 3-bit symbols over GF(8) (field polynomial 0xB = x^3 + x + 1, first
-// consecutive root 1, primitive element 1), systematic, k data symbols first
-// and n - k parity symbols after them. The shapes (n, k, parity) are (7,3,4),
-// (6,4,2), (5,3,2), (4,2,2) and (3,1,2), all shortened from the length-7 code;
-// each corrects up to t = parity / 2 symbol errors.
+// page: 3-bit symbols over GF(8) (patternformat/SymbolField.h), systematic, k
+// data symbols first and n - k parity symbols after them, in the shapes of
+// patternformat/CodewordLayout.h, all shortened from the length-7 code; each
+// corrects up to t = parity / 2 symbol errors.
 //
 // Decoding is by syndrome table. The remainder of a received word (its data
 // re-encoded, XORed with its received parity) is linear in the error and zero
@@ -47,11 +46,9 @@ private:
     // position, the first parity position in the low bits.
     int Remainder(const std::uint8_t* word) const;
 
-    static constexpr int kMaxLength = 7;
     static constexpr int kNoPattern = -1;
 
     CodewordShape shape_;
-    CEnDe_Code code_;
     // Remainder -> index of its error pattern in patterns_, or kNoPattern.
     std::vector<std::int16_t> patternOfRemainder_;
     // Correctable error patterns, n symbols each, one after the other.

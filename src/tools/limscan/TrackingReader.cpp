@@ -1,6 +1,6 @@
 #include "tools/limscan/TrackingReader.h"
 
-#include "plugins/latentimagemarkpack/renderer/LayoutPattern.h"
+#include "patternformat/BlockGeometry.h"
 #include "tools/limscan/BlockReader.h"
 #include "tools/limscan/PageLattice.h"
 
@@ -25,6 +25,13 @@ constexpr std::size_t kChoicesRanked = 8;
 constexpr std::size_t kPairsKept = 3;
 // How far, in pixels, an exact origin may lie from a rough one.
 constexpr int kOriginSlack = 5;
+// Steps of (114, 114) keep the block lattice but move the dot cells, until
+// they come back to the same tile phase after this many.
+constexpr int kDiagonalSteps = kTilePeriod / std::gcd(kBandStepPx, kTilePeriod);
+// A block's centre lies about half a block step right of and below its origin.
+constexpr std::int64_t kBlockCentrePx = kBlockStepPx / 2;
+// Share of black pixels taken to fall off the cells' dots (markers, damage).
+constexpr double kStray = 0.02;
 
 struct Origin {
     std::int32_t x, y;
@@ -35,16 +42,16 @@ std::vector<Origin> BlockOrigins(const PatternImage& image, PagePhase origin)
 {
     // Page band b has oy = -114 + 114 b and starts at ox = 0 (b even) or -114 (b odd).
     std::vector<Origin> origins;
-    const std::int64_t firstBand = (-static_cast<std::int64_t>(origin.y) - 240) / kBandStepPx - 1;
+    const std::int64_t firstBand = (-static_cast<std::int64_t>(origin.y) - kBlockExtentPx) / kBandStepPx - 1;
     for (std::int64_t b = firstBand;; ++b) {
-        const std::int64_t oy = origin.y - kBandStepPx + kBandStepPx * b;
+        const std::int64_t oy = origin.y + kFirstBandY + kBandStepPx * b;
         if (oy > image.heightPx())
             break;
         const std::int64_t start = origin.x + ((b % 2 == 0) ? 0 : -kBandStepPx);
         // First block of the band whose right part may reach x = 0.
-        std::int64_t k = (-start - 240) / kBlockStepPx - 1;
+        std::int64_t k = (-start - kBlockExtentPx) / kBlockStepPx - 1;
         for (std::int64_t ox = start + kBlockStepPx * k; ox < image.widthPx(); ox += kBlockStepPx)
-            if (ox > -240 && oy > -240)
+            if (ox > -kBlockExtentPx && oy > -kBlockExtentPx)
                 origins.push_back({static_cast<std::int32_t>(ox), static_cast<std::int32_t>(oy)});
     }
     return origins;
@@ -61,18 +68,17 @@ double Misfit(const PatternImage& image, const CellDiamonds& cells, PagePhase or
     long long misses = 0;
     long long count = 0;
     auto visit = [&](const Origin& o, BlockOffset offset) {
-        const std::int32_t x = o.x + origin.x - sampled.x + 3 * offset.tx;
-        const std::int32_t y = o.y + origin.y - sampled.y + 3 * offset.ty;
-        if (x < 0 || y < 0 || x >= image.widthPx() || y >= image.heightPx())
+        const PagePoint p = BlockPixel(o.x + origin.x - sampled.x, o.y + origin.y - sampled.y, offset);
+        if (p.x < 0 || p.y < 0 || p.x >= image.widthPx() || p.y >= image.heightPx())
             return;
-        const ModuleReading r = modules.read(x, y);
+        const ModuleReading r = modules.read(p.x, p.y);
         misses += std::min(r.backgroundMisses, r.wordMisses);
         ++count;
     };
     for (const Origin& o : sample) {
         for (const BlockOffset& offset : kModuleOffsets)
             visit(o, offset);
-        for (std::size_t i = 0; i < 76; ++i)
+        for (std::size_t i = 0; i < kRingPositions; ++i)
             visit(o, kFrameOffsets[i]);
     }
     return count == 0 ? std::numeric_limits<double>::max() : static_cast<double>(misses) / static_cast<double>(count);
@@ -81,8 +87,8 @@ double Misfit(const PatternImage& image, const CellDiamonds& cells, PagePhase or
 // The blocks closest to the image centre.
 std::vector<Origin> CentreSample(const PatternImage& image, std::vector<Origin> origins)
 {
-    const std::int64_t cx = image.widthPx() / 2 - 114;
-    const std::int64_t cy = image.heightPx() / 2 - 114;
+    const std::int64_t cx = image.widthPx() / 2 - kBlockCentrePx;
+    const std::int64_t cy = image.heightPx() / 2 - kBlockCentrePx;
     std::sort(origins.begin(), origins.end(), [&](const Origin& a, const Origin& b) {
         return std::llabs(a.x - cx) + std::llabs(a.y - cy) < std::llabs(b.x - cx) + std::llabs(b.y - cy);
     });
@@ -105,7 +111,6 @@ struct TileFit {
 
 TileFit FitTiles(const PageSurvey& survey, const CellPair& cells)
 {
-    constexpr double kStray = 0.02;   // markers, damage
     TileFit fit;
     fit.periodX = std::lcm(cells.background.width(), cells.word.width());
     fit.periodY = std::lcm(cells.background.height(), cells.word.height());
@@ -179,6 +184,115 @@ TrackingRead ReadWith(const PatternImage& image, const CellPair& cells, const Ce
     return read;
 }
 
+// A cell pair and an exact page origin to read the page with, and how badly
+// the pair explains the sampled modules there.
+struct Choice {
+    double misfit;
+    std::size_t cells;
+    PagePhase origin;
+    std::size_t rough;   // the rough origin it was found near
+};
+
+bool ByMisfit(const Choice& a, const Choice& b)
+{
+    return a.misfit < b.misfit;
+}
+
+// Each pair's diamonds, made once and shared by every origin tried.
+class DiamondCache {
+public:
+    explicit DiamondCache(const std::vector<CellPair>& candidates) : candidates_(candidates) {}
+
+    const CellDiamonds& of(std::size_t c)
+    {
+        std::unique_ptr<CellDiamonds>& slot = byPair_[c];
+        if (!slot)
+            slot = std::make_unique<CellDiamonds>(candidates_[c]);
+        return *slot;
+    }
+
+private:
+    const std::vector<CellPair>& candidates_;
+    std::map<std::size_t, std::unique_ptr<CellDiamonds>> byPair_;
+};
+
+// The cell pairs that best explain where the black pixels fall in the tile,
+// best first; pairs the counts cannot judge stay in the running after them.
+std::vector<std::pair<TileFit, std::size_t>> RankCellPairs(const PageSurvey& survey,
+                                                           const std::vector<CellPair>& candidates)
+{
+    std::vector<std::pair<TileFit, std::size_t>> fits;
+    std::vector<std::pair<TileFit, std::size_t>> unjudged;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const TileFit fit = FitTiles(survey, candidates[c]);
+        (fit.valid ? fits : unjudged).push_back({fit, c});
+    }
+    std::sort(fits.begin(), fits.end(),
+              [](const auto& a, const auto& b) { return a.first.logLikelihood > b.first.logLikelihood; });
+    if (fits.size() > kPairsKept)
+        fits.resize(kPairsKept);
+    fits.insert(fits.end(), unjudged.begin(), unjudged.end());
+    return fits;
+}
+
+// Every exact origin near the rough ones that agrees with each pair's tile
+// phase, with its misfit on the first block of the rough origin's sample.
+std::vector<Choice> ChoicesNearRoughOrigins(const PatternImage& image, const PageSurvey& survey,
+                                            const std::vector<std::pair<TileFit, std::size_t>>& fits,
+                                            const std::vector<std::vector<Origin>>& samples, DiamondCache& diamonds)
+{
+    std::vector<Choice> choices;
+    for (const auto& [fit, c] : fits) {
+        const CellDiamonds& pairDiamonds = diamonds.of(c);
+        for (std::size_t r = 0; r < survey.roughOrigins.size(); ++r) {
+            const PagePhase rough = survey.roughOrigins[r];
+            const std::vector<Origin>& sample = samples[r];
+            const std::vector<Origin> first(sample.begin(), sample.begin() + std::min<std::size_t>(1, sample.size()));
+            for (int n = 0; n < kDiagonalSteps; ++n)
+                for (int dy = -kOriginSlack; dy <= kOriginSlack; ++dy)
+                    for (int dx = -kOriginSlack; dx <= kOriginSlack; ++dx) {
+                        const PagePhase origin{rough.x + dx + kBandStepPx * n, rough.y + dy + kBandStepPx * n};
+                        if (fit.valid && (Wrap(origin.x - fit.phaseX, fit.periodX) != 0 ||
+                                          Wrap(origin.y - fit.phaseY, fit.periodY) != 0))
+                            continue;
+                        choices.push_back({Misfit(image, pairDiamonds, origin, rough, first), c, origin, r});
+                    }
+        }
+    }
+    return choices;
+}
+
+// The best choices of the first ranking, ranked again on the whole samples.
+void RerankOnSamples(const PatternImage& image, const PageSurvey& survey,
+                     const std::vector<std::vector<Origin>>& samples, DiamondCache& diamonds,
+                     std::vector<Choice>& choices)
+{
+    std::sort(choices.begin(), choices.end(), ByMisfit);
+    if (choices.size() > kChoicesRanked)
+        choices.resize(kChoicesRanked);
+    for (Choice& choice : choices)
+        choice.misfit = Misfit(image, diamonds.of(choice.cells), choice.origin, survey.roughOrigins[choice.rough],
+                               samples[choice.rough]);
+    std::sort(choices.begin(), choices.end(), ByMisfit);
+}
+
+// Reads the page with the best choices in turn: the first complete record,
+// or else what the best choice gave.
+TrackingRead ReadBestChoices(const PatternImage& image, const std::vector<CellPair>& candidates,
+                             const std::vector<Choice>& choices, DiamondCache& diamonds, TrackingRead none)
+{
+    TrackingRead first = std::move(none);
+    for (std::size_t i = 0; i < choices.size() && i < kChoicesTried; ++i) {
+        TrackingRead read =
+            ReadWith(image, candidates[choices[i].cells], diamonds.of(choices[i].cells), choices[i].origin);
+        if (read.found)
+            return read;
+        if (i == 0)
+            first = std::move(read);
+    }
+    return first;
+}
+
 } // namespace
 
 TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates)
@@ -191,76 +305,12 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
         return none;
     }
 
-    // The cell pairs that best explain where the black pixels fall in the tile;
-    // pairs the counts cannot judge stay in the running.
-    std::vector<std::pair<TileFit, std::size_t>> fits;
-    std::vector<std::pair<TileFit, std::size_t>> unjudged;
-    for (std::size_t c = 0; c < candidates.size(); ++c) {
-        const TileFit fit = FitTiles(survey, candidates[c]);
-        (fit.valid ? fits : unjudged).push_back({fit, c});
-    }
-    std::sort(fits.begin(), fits.end(),
-              [](const auto& a, const auto& b) { return a.first.logLikelihood > b.first.logLikelihood; });
-    if (fits.size() > kPairsKept)
-        fits.resize(kPairsKept);
-    fits.insert(fits.end(), unjudged.begin(), unjudged.end());
-
-    // Exact origins near the rough ones that agree with each pair's tile phase,
-    // ranked by how well the pair explains the modules there.
+    const std::vector<std::pair<TileFit, std::size_t>> fits = RankCellPairs(survey, candidates);
     std::vector<std::vector<Origin>> samples;
     for (const PagePhase& rough : survey.roughOrigins)
         samples.push_back(CentreSample(image, BlockOrigins(image, rough)));
-    struct Choice {
-        double misfit;
-        std::size_t cells;
-        PagePhase origin;
-        std::size_t rough;   // the rough origin it was found near
-    };
-    std::vector<Choice> choices;
-    // Each pair's diamonds are made once and shared by every origin tried.
-    std::map<std::size_t, std::unique_ptr<CellDiamonds>> diamondsByPair;
-    auto diamondsOf = [&](std::size_t c) -> const CellDiamonds& {
-        std::unique_ptr<CellDiamonds>& slot = diamondsByPair[c];
-        if (!slot)
-            slot = std::make_unique<CellDiamonds>(candidates[c]);
-        return *slot;
-    };
-    for (const auto& [fit, c] : fits) {
-        const CellDiamonds& diamonds = diamondsOf(c);
-        for (std::size_t r = 0; r < survey.roughOrigins.size(); ++r) {
-            const PagePhase rough = survey.roughOrigins[r];
-            const std::vector<Origin>& sample = samples[r];
-            for (int n = 0; n < 4; ++n)   // (114, 114) steps keep the lattice but move the cells
-                for (int dy = -kOriginSlack; dy <= kOriginSlack; ++dy)
-                    for (int dx = -kOriginSlack; dx <= kOriginSlack; ++dx) {
-                        const PagePhase origin{rough.x + dx + 114 * n, rough.y + dy + 114 * n};
-                        if (fit.valid && (Wrap(origin.x - fit.phaseX, fit.periodX) != 0 ||
-                                          Wrap(origin.y - fit.phaseY, fit.periodY) != 0))
-                            continue;
-                        // A first ranking on one block; the best are ranked again on all.
-                        const std::vector<Origin> first(sample.begin(), sample.begin() + std::min<std::size_t>(1, sample.size()));
-                        choices.push_back({Misfit(image, diamonds, origin, rough, first), c, origin, r});
-                    }
-        }
-    }
-    auto byMisfit = [](const Choice& a, const Choice& b) { return a.misfit < b.misfit; };
-    std::sort(choices.begin(), choices.end(), byMisfit);
-    if (choices.size() > kChoicesRanked)
-        choices.resize(kChoicesRanked);
-    for (Choice& choice : choices) {
-        const CellDiamonds& diamonds = diamondsOf(choice.cells);
-        choice.misfit = Misfit(image, diamonds, choice.origin, survey.roughOrigins[choice.rough], samples[choice.rough]);
-    }
-    std::sort(choices.begin(), choices.end(), byMisfit);
-
-    TrackingRead first = none;
-    for (std::size_t i = 0; i < choices.size() && i < kChoicesTried; ++i) {
-        TrackingRead read =
-            ReadWith(image, candidates[choices[i].cells], diamondsOf(choices[i].cells), choices[i].origin);
-        if (read.found)
-            return read;
-        if (i == 0)
-            first = std::move(read);
-    }
-    return first;
+    DiamondCache diamonds(candidates);
+    std::vector<Choice> choices = ChoicesNearRoughOrigins(image, survey, fits, samples, diamonds);
+    RerankOnSamples(image, survey, samples, diamonds, choices);
+    return ReadBestChoices(image, candidates, choices, diamonds, std::move(none));
 }

@@ -36,12 +36,16 @@ int RunLimView(int count, const char* const* arguments, std::ostream& out, std::
     try {
         page = ReadPatternFile(pagePath);
     } catch (const PatternFileError& error) {
-        const std::string message = error.what();
-        // Open and read failures already name the file.
-        if (message.rfind("cannot ", 0) == 0)
-            err << "limview: " << message << '\n';
-        else
-            err << "limview: " << pagePath << ": " << message << '\n';
+        switch (error.kind()) {
+        case PatternFileError::Kind::Open:
+        case PatternFileError::Kind::Read:
+            // These already name the file.
+            err << "limview: " << error.what() << '\n';
+            break;
+        case PatternFileError::Kind::Content:
+            err << "limview: " << pagePath << ": " << error.what() << '\n';
+            break;
+        }
         return kLimViewFailed;
     }
 

@@ -1,17 +1,20 @@
 #include "tools/limview/PngFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include <png.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
+
+// Bytes gathered before each write of a PNG.
+constexpr std::size_t kOutputBufferBytes = 64 * 1024;
 
 // libpng reports errors through this, then jumps back to the setjmp in EncodePng.
 struct PngErrorState {
@@ -27,10 +30,46 @@ void OnPngError(png_structp png, png_const_charp message)
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Encodes rows of `stride` bytes into an open file. Returns null on success,
-// else the libpng message in `state`. Holds only trivially destructible
-// objects, as libpng's error path leaves it by longjmp.
-const char* EncodePng(std::FILE* file, std::uint32_t widthPx, std::uint32_t heightPx, int bitDepth,
+// Where libpng's output goes: a buffer in front of the file, so that the many
+// small pieces libpng hands over (chunk headers, checksums) leave in large
+// writes. Plain data only, shared with the callbacks; the buffer's memory is
+// owned by the caller of EncodePng.
+struct PngOutput {
+    Tess::Platform::AtomicFileWriter* file;
+    std::uint8_t* buffer;
+    std::size_t capacity;
+    std::size_t used;
+};
+
+// Writes out what is buffered; on failure raises the system's reason
+// through libpng.
+void FlushPngOutput(png_structp png)
+{
+    auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+    if (output->used > 0 && !output->file->write(output->buffer, output->used))
+        png_error(png, std::strerror(errno));
+    output->used = 0;
+}
+
+void WritePngBytes(png_structp png, png_bytep bytes, png_size_t count)
+{
+    auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+    if (count > output->capacity - output->used)
+        FlushPngOutput(png);
+    if (count >= output->capacity) {
+        if (!output->file->write(bytes, count))
+            png_error(png, std::strerror(errno));
+        return;
+    }
+    std::memcpy(output->buffer + output->used, bytes, count);
+    output->used += count;
+}
+
+// Encodes rows of `stride` bytes into `output`, its buffer flushed at the
+// end. Returns null on success, else the libpng message in `state`. Holds
+// only trivially destructible objects, as libpng's error path leaves it by
+// longjmp.
+const char* EncodePng(PngOutput* output, std::uint32_t widthPx, std::uint32_t heightPx, int bitDepth,
                       const std::uint8_t* rows, std::size_t stride, PngErrorState* state)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, OnPngError, OnPngWarning);
@@ -45,7 +84,7 @@ const char* EncodePng(std::FILE* file, std::uint32_t widthPx, std::uint32_t heig
         png_destroy_write_struct(&png, &info);
         return state->message;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, output, WritePngBytes, FlushPngOutput);
     png_set_IHDR(png, info, widthPx, heightPx, bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // 600 dots per inch for the full-size page; harmless on an overview.
@@ -55,6 +94,7 @@ const char* EncodePng(std::FILE* file, std::uint32_t widthPx, std::uint32_t heig
     for (std::uint32_t y = 0; y < heightPx; ++y)
         png_write_row(png, rows + static_cast<std::size_t>(y) * stride);
     png_write_end(png, info);
+    FlushPngOutput(png);
     png_destroy_write_struct(&png, &info);
     return nullptr;
 }
@@ -66,40 +106,20 @@ void WritePngAtomically(const std::string& path, std::int32_t widthPx, std::int3
         throw std::runtime_error("cannot write " + path + ": " + reason);
     };
 
-    // The temporary file sits beside the target so that the rename stays on one file system.
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = directory + "." + name + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    // Not synced before the rename: a preview can be made again from its page.
+    Tess::Platform::AtomicFileWriter file;
+    if (!file.open(path.c_str(), 0644, Tess::Platform::AtomicFileWriter::Sync::NoWait))
         fail(std::strerror(errno));
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        fail(std::strerror(error));
-    }
 
+    std::vector<std::uint8_t> buffer(kOutputBufferBytes);
+    PngOutput output{&file, buffer.data(), buffer.size(), 0};
     PngErrorState state{};
-    const char* encodeError = EncodePng(file, static_cast<std::uint32_t>(widthPx),
+    const char* encodeError = EncodePng(&output, static_cast<std::uint32_t>(widthPx),
                                         static_cast<std::uint32_t>(heightPx), bitDepth, rows, stride, &state);
-    std::string reason;
     if (encodeError != nullptr)
-        reason = encodeError;
-    if (reason.empty() && std::ferror(file))
-        reason = std::strerror(errno);
-    if (reason.empty() && ::fchmod(fd, 0644) != 0)
-        reason = std::strerror(errno);
-    if (std::fclose(file) != 0 && reason.empty())
-        reason = std::strerror(errno);
-    if (reason.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-        reason = std::strerror(errno);
-    if (!reason.empty()) {
-        ::unlink(temporary.c_str());
-        fail(reason);
-    }
+        fail(encodeError);  // the writer removes the temporary file
+    if (!file.commit())
+        fail(std::strerror(errno));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tools/patternfile/PatternFile.h"
 
+#include "common/ByteOrder.h"
+
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -13,15 +15,10 @@ namespace {
 
 constexpr std::uint8_t kMagic[4] = {0x1B, 'L', 'I', 'M'};
 
-std::uint32_t LoadU32(const std::uint8_t* p)
+// A signed 32-bit field, two's complement.
+std::int32_t ReadLeSigned32(const std::uint8_t* p)
 {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::int32_t LoadI32(const std::uint8_t* p)
-{
-    const std::uint32_t u = LoadU32(p);
+    const std::uint32_t u = ReadLe32(p);
     return u <= 0x7FFFFFFFu ? static_cast<std::int32_t>(u)
                             : static_cast<std::int32_t>(static_cast<std::int64_t>(u) - 0x100000000LL);
 }
@@ -52,7 +49,7 @@ std::size_t ReadFully(int fd, std::uint8_t* into, std::size_t size, const std::s
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw PatternFileError("cannot read " + path + ": " + std::strerror(errno));
+            throw PatternFileError("cannot read " + path + ": " + std::strerror(errno), PatternFileError::Kind::Read);
         }
         if (got == 0)
             break;
@@ -84,15 +81,15 @@ PatternHeader CheckPatternHeader(const std::uint8_t* head, std::size_t headBytes
         throw PatternFileError("file is truncated: " + std::to_string(fileSize) + " bytes, shorter than the " +
                                std::to_string(kPatternHeaderSize) + "-byte header");
 
-    const std::uint32_t headerLength = LoadU32(head + 4);
+    const std::uint32_t headerLength = ReadLe32(head + 4);
     if (headerLength != kPatternHeaderSize)
         throw PatternFileError("header length " + std::to_string(headerLength) + ", expected " +
                                std::to_string(kPatternHeaderSize));
 
     PatternHeader header;
-    header.dataLength = LoadU32(head + 8);
-    header.widthPx = LoadI32(head + 12);
-    header.heightPx = LoadI32(head + 16);
+    header.dataLength = ReadLe32(head + 8);
+    header.widthPx = ReadLeSigned32(head + 12);
+    header.heightPx = ReadLeSigned32(head + 16);
     if (header.widthPx <= 0)
         throw PatternFileError("width " + std::to_string(header.widthPx) + " is not positive");
     if (header.heightPx <= 0)
@@ -134,16 +131,21 @@ PatternImage ParsePatternFile(const std::uint8_t* bytes, std::size_t size)
 
 PatternImage ReadPatternFile(const std::string& path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto cannotOpen = [&path](const std::string& reason) {
+        return PatternFileError("cannot open " + path + ": " + reason, PatternFileError::Kind::Open);
+    };
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer before the
+    // type check below could refuse it; reads of a regular file never block.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
-        throw PatternFileError("cannot open " + path + ": " + std::strerror(errno));
+        throw cannotOpen(std::strerror(errno));
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
-        throw PatternFileError("cannot open " + path + ": " + std::strerror(errno));
+        throw cannotOpen(std::strerror(errno));
     if (S_ISDIR(status.st_mode))
-        throw PatternFileError("cannot open " + path + ": " + std::strerror(EISDIR));
+        throw cannotOpen(std::strerror(EISDIR));
     if (!S_ISREG(status.st_mode))
-        throw PatternFileError("cannot open " + path + ": not a regular file");
+        throw cannotOpen("not a regular file");
     const auto fileSize = static_cast<std::uint64_t>(status.st_size);
 
     std::uint8_t head[kPatternHeaderSize] = {};

@@ -22,11 +22,30 @@
 // row's last byte beyond the width are not checked.
 
 // Every reading failure. what() is one line naming what is wrong, e.g.
-// "header length 24, expected 20" or "file is truncated: 12 of 36 bytes";
-// only the open failure names the file, so callers prefix the path otherwise.
+// "header length 24, expected 20" or "file is truncated: 12 of 36 bytes".
+// kind() tells where it failed: only Open and Read failures name the file
+// ("cannot open PATH: REASON", "cannot read PATH: REASON"), so callers prefix
+// the path to the others.
 class PatternFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        Open,     // the file could not be opened, or is not a regular file
+        Read,     // reading it failed part way
+        Content,  // the bytes are not a readable image
+    };
+
+    explicit PatternFileError(const std::string& what, Kind kind = Kind::Content)
+        : std::runtime_error(what), kind_(kind)
+    {
+    }
+    explicit PatternFileError(const char* what, Kind kind = Kind::Content) : std::runtime_error(what), kind_(kind)
+    {
+    }
+
+    Kind kind() const noexcept { return kind_; }
+
+private:
+    Kind kind_;
 };
 
 constexpr std::size_t kPatternHeaderSize = 20;
@@ -94,6 +113,8 @@ PatternHeader CheckPatternHeader(const std::uint8_t* head, std::size_t headBytes
 PatternImage ParsePatternFile(const std::uint8_t* bytes, std::size_t size);
 
 // Reads a pattern file; the file is checked before its data is read, so a bad
-// header never makes a large allocation. Throws PatternFileError; an open or
-// read failure gives "cannot open PATH: REASON" or "cannot read PATH: REASON".
+// header never makes a large allocation. The open never blocks, so a FIFO or
+// a device is refused at once. Throws PatternFileError; an open or read
+// failure gives "cannot open PATH: REASON" (kind Open) or "cannot read PATH:
+// REASON" (kind Read).
 PatternImage ReadPatternFile(const std::string& path);

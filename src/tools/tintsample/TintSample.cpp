@@ -1,6 +1,6 @@
 #include "tools/tintsample/TintSample.h"
 
-#include "plugins/latentimagemarkpack/generation/DotCellCatalogue.h"
+#include "patternformat/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
 #include "common/ByteOrder.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"

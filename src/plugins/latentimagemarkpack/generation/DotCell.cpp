@@ -1,30 +1,11 @@
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
 
-#include "platform/Split.h"
-#include "platform/StreamInt.h"
+#include <vector>
 
 CellList ParseDotCellString(std::string_view text)
 {
-    CellList cells;
-    std::int32_t x = -1;
-    std::int32_t y = -1;
-    int counted = 0;
-    for (const Tess::String& piece : Tess::split(text, ",")) {
-        const std::size_t open = piece.find('{');
-        const std::size_t close = piece.find('}');
-        if (open != Tess::String::npos)
-            Tess::readStreamInt(std::string_view(piece).substr(open + 1), x);
-        else if (close != Tess::String::npos)
-            Tess::readStreamInt(std::string_view(piece).substr(0, close), y);
-        else
-            continue;
-        if (++counted == 2) {
-            cells.push_back(x);
-            cells.push_back(y);
-            counted = 0;
-        }
-    }
-    return cells;
+    const std::vector<std::int32_t> cells = ParseDotCells(text);
+    return CellList(cells.begin(), cells.end());
 }
 
 const std::int32_t* CellsForRenderer(CellList& cells)
@@ -32,9 +13,9 @@ const std::int32_t* CellsForRenderer(CellList& cells)
     if (cells.empty())
         return nullptr;
     const std::size_t n = cells.size();
-    if (cells[n - 2] != -1 || cells[n - 1] != -1) {
-        cells.push_back(-1);
-        cells.push_back(-1);
+    if (!IsCellListEnd(cells[n - 2], cells[n - 1])) {
+        cells.push_back(kCellListEnd);
+        cells.push_back(kCellListEnd);
     }
     return cells.data();
 }

@@ -1,14 +1,16 @@
-// The plug-in library's exports.
+// The plug-in library's generation export; its contract is in elipGenerateOPS.h.
+#include "elipGenerateOPS.h"
+
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
 
-#define LIM_EXPORT extern "C" __attribute__((visibility("default")))
+#include <type_traits>
 
-// Turns one set of job parameters into one pattern file at `outputPath`
-// (UTF-16). Texts are zero-terminated UTF-8 and stay owned by the caller.
-// Nothing is returned and no exception leaves: the outcome is the file.
-LIM_EXPORT void elipGenerateOPS(int modelIndex, int darkPattern, const char* trackingText,
-                                const char16_t* outputPath, const char* serialNumber, const char* extraText,
-                                int pageWidth, int pageHeight, int landscape)
+static_assert(std::is_same_v<decltype(&elipGenerateOPS), ElipGenerateOPSFunction>,
+              "the export and its function pointer type must agree");
+
+extern "C" void elipGenerateOPS(int modelIndex, int darkPattern, const char* trackingText, const char16_t* outputPath,
+                                const char* serialNumber, const char* extraText, int pageWidth, int pageHeight,
+                                int landscape)
 {
     if (trackingText == nullptr || outputPath == nullptr || serialNumber == nullptr || extraText == nullptr)
         return;

@@ -1,7 +1,7 @@
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
 
+#include "patternformat/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
-#include "plugins/latentimagemarkpack/generation/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/ModelTable.h"
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/generation/ToAnsi.h"

@@ -1,5 +1,7 @@
 #include "plugins/latentimagemarkpack/renderer/BitReader.h"
 
+#include "patternformat/SymbolPacking.h"
+
 #include <stdexcept>
 
 BitReader::BitReader(int bitsPerSymbol) : bitsPerSymbol_(bitsPerSymbol)
@@ -20,12 +22,5 @@ void BitReader::Append(const std::uint8_t* symbols, std::size_t count)
 
 int BitReader::ReadBit()
 {
-    const std::size_t bitsPerSymbol = static_cast<std::size_t>(bitsPerSymbol_);
-    const std::size_t index = bitsRead_ / bitsPerSymbol;
-    const std::size_t bitInSymbol = bitsRead_ % bitsPerSymbol;
-    ++bitsRead_;
-    if (index >= symbols_.size())
-        return 0;
-    const std::size_t shift = bitsPerSymbol - 1 - bitInSymbol;
-    return (symbols_[index] >> shift) & 1;
+    return BitOfSymbols(symbols_.data(), symbols_.size(), bitsPerSymbol_, bitsRead_++);
 }

@@ -7,7 +7,8 @@
 
 // An append-only buffer of symbols, one per byte, read back one bit at a time:
 // each symbol from its most significant bit (bit bitsPerSymbol - 1) down to
-// bit 0, then the next symbol. Reading past the last symbol gives 0.
+// bit 0, then the next symbol (patternformat/SymbolPacking.h). Reading past
+// the last symbol gives 0.
 // Not thread-safe.
 class BitReader {
 public:

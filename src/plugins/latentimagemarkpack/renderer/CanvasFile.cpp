@@ -2,21 +2,15 @@
 
 #include "common/ByteOrder.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
+#include "platform/AtomicFile.h"
 #include "platform/TextConversion.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <string_view>
 
-#include <stdio.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
-#include <unistd.h>
-#include <algorithm>
-#include <cerrno>
 
 namespace {
 
@@ -24,30 +18,17 @@ constexpr std::uint32_t kFileHeaderSize = 20;
 // Pieces handed to one gather write.
 constexpr std::size_t kPiecesPerWrite = 1024;
 
-// The temporary file of one write: closed and removed unless it was renamed
-// into place.
-class TemporaryFile {
+// The pattern file being written: pieces of memory queued and handed to the
+// atomic writer in gather writes, so that the rows go out without being
+// copied together first.
+class PatternFileWriter {
 public:
-    TemporaryFile() = default;
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile()
+    // Creates the temporary file for `path`, mode 0644. The file is flushed
+    // and renamed without waiting for the disk (no fsync): the rename follows
+    // as soon as the system holds the bytes.
+    bool open(const Tess::String& path)
     {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!name_.empty())
-            ::unlink(name_.c_str());
-    }
-
-    // Creates the file in `directory` with mode 0644.
-    bool create(const Tess::String& directory)
-    {
-        Tess::String name = directory + "/.lim-XXXXXX";
-        fd_ = ::mkstemp(name.data());
-        if (fd_ < 0)
-            return false;
-        name_ = name;
-        return ::fchmod(fd_, 0644) == 0;
+        return file_.open(path.c_str(), 0644, Tess::Platform::AtomicFileWriter::Sync::NoWait);
     }
 
     // Queues a piece of the file; the memory must stay as it is until the
@@ -60,57 +41,20 @@ public:
         return pieces_.size() < kPiecesPerWrite || flush();
     }
 
-    // Writes every queued piece, however many calls it takes.
-    bool flush()
-    {
-        std::size_t first = 0;
-        while (first < pieces_.size()) {
-            const auto count = static_cast<int>(std::min(pieces_.size() - first, kPiecesPerWrite));
-            const ssize_t written = ::writev(fd_, pieces_.data() + first, count);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            // Step over what was written; a short write resumes inside a piece.
-            auto left = static_cast<std::size_t>(written);
-            while (first < pieces_.size() && left >= pieces_[first].iov_len)
-                left -= pieces_[first++].iov_len;
-            if (left > 0) {
-                pieces_[first].iov_base = static_cast<char*>(pieces_[first].iov_base) + left;
-                pieces_[first].iov_len -= left;
-            }
-        }
-        pieces_.clear();
-        return true;
-    }
-
-    // Writes what is queued, closes the file and renames it to `target`.
-    bool commit(const Tess::String& target)
-    {
-        const bool flushed = flush();
-        const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
-        if (!flushed || !closed || std::rename(name_.c_str(), target.c_str()) != 0)
-            return false;
-        name_.clear();
-        return true;
-    }
+    // Writes what is queued and renames the file over its target.
+    bool commit() { return flush() && file_.commit(); }
 
 private:
-    int fd_ = -1;
-    Tess::String name_;
+    bool flush()
+    {
+        const bool written = file_.write(pieces_.data(), pieces_.size());
+        pieces_.clear();
+        return written;
+    }
+
+    Tess::Platform::AtomicFileWriter file_;  // removes the temporary file unless committed
     Tess::Vector<iovec> pieces_;
 };
-
-Tess::String DirectoryOf(const Tess::String& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == Tess::String::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
 
 int WriteFile(const std::uint8_t* canvas, const Tess::String& path)
 {
@@ -124,8 +68,8 @@ int WriteFile(const std::uint8_t* canvas, const Tess::String& path)
     if (dataBytes > std::numeric_limits<std::uint32_t>::max())
         return 0;
 
-    TemporaryFile file;
-    if (!file.create(DirectoryOf(path)))
+    PatternFileWriter file;
+    if (!file.open(path))
         return 0;
 
     std::array<std::uint8_t, kFileHeaderSize> header{};
@@ -158,7 +102,7 @@ int WriteFile(const std::uint8_t* canvas, const Tess::String& path)
         tail -= chunk;
     }
 
-    return file.commit(path) ? 1 : 0;
+    return file.commit() ? 1 : 0;
 }
 
 } // namespace

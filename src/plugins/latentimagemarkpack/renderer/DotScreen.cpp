@@ -1,5 +1,6 @@
 #include "plugins/latentimagemarkpack/renderer/DotScreen.h"
 
+#include "patternformat/DotCellParser.h"
 #include "plugins/latentimagemarkpack/renderer/DibPalette.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 
@@ -42,7 +43,7 @@ CellTile::CellTile(const std::int32_t* cells)
     dense_ = static_cast<std::int64_t>(width_) * height_ <= kDenseLimit;
     if (dense_)
         table_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-    for (const std::int32_t* pair = cells + 2; !(pair[0] == -1 && pair[1] == -1); pair += 2) {
+    for (const std::int32_t* pair = cells + 2; !IsCellListEnd(pair[0], pair[1]); pair += 2) {
         const std::int32_t x = pair[0];
         const std::int32_t y = pair[1];
         // A position outside the tile can never match a reduced pixel position.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patternformat/PageGeometry.h"
 #include "plugins/latentimagemarkpack/renderer/RenderState.h"
 
 #include <cstdint>
@@ -7,13 +8,11 @@
 // Dot screening: the word-mask tests at a point and the stamping of module
 // diamonds with the dots of a cell.
 //
-// A cell list (generation's parsed dot-cell string) is a cell width w and
-// height h followed by dot positions (x, y), ended by (-1, -1). The cell tiles
-// the whole canvas from its top-left corner: canvas pixel (X, Y) is a dot when
-// (X mod w, Y mod h) is listed.
-
-// Half-width of a module diamond: it covers |dx| + |dy| <= 6, 85 pixels.
-constexpr int kDiamondRadius = 6;
+// A cell list (a parsed dot-cell string, patternformat/DotCellParser.h) is a
+// cell width w and height h followed by dot positions (x, y), ended by
+// (-1, -1). The cell tiles the whole canvas from its top-left corner: canvas
+// pixel (X, Y) is a dot when (X mod w, Y mod h) is listed. Module diamonds
+// have the radius kDiamondRadius (patternformat/PageGeometry.h).
 
 // Finds the mask's black colour index once, before the tests below are used.
 void PrepareMaskTests(MaskAccessor& mask);

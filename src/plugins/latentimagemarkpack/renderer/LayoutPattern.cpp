@@ -1,59 +1,30 @@
 #include "plugins/latentimagemarkpack/renderer/LayoutPattern.h"
 
+#include "patternformat/GroupMap.h"
+#include "patternformat/PayloadFormat.h"
 #include "plugins/latentimagemarkpack/renderer/BitReader.h"
 #include "plugins/latentimagemarkpack/renderer/BlockCoding.h"
 #include "plugins/latentimagemarkpack/renderer/DotScreen.h"
 #include "plugins/latentimagemarkpack/renderer/TrackingPayload.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
 
-constexpr std::array<BlockOffset, 144> MakeModuleOffsets()
-{
-    std::array<BlockOffset, 144> offsets{};
-    for (std::int32_t r = 0; r < 12; ++r)
-        for (std::int32_t c = 0; c < 12; ++c)
-            offsets[static_cast<std::size_t>(12 * r + c)] = ModuleAt(r, c);
-    return offsets;
-}
+// Symbols a usable group carries: its nine modules hold one bit each.
+constexpr int kGroupSymbols = kGroupModules / kSymbolBits;
 
-constexpr std::array<BlockOffset, 83> MakeFrameOffsets()
-{
-    std::array<BlockOffset, 83> offsets{};
-    for (std::int32_t i = 0; i < 12; ++i) {
-        const auto n = static_cast<std::size_t>(i);
-        offsets[n] = ModuleAt(-5, i);        // map band, first row
-        offsets[12 + n] = ModuleAt(-4, i);   // map band, second row
-        offsets[24 + n] = ModuleAt(-3, i);   // quiet row
-        offsets[36 + n] = ModuleAt(i, 14);   // quiet column
-        offsets[48 + n] = ModuleAt(i, 15);   // map band, first column
-        offsets[60 + n] = ModuleAt(i, 16);   // map band, second column
-    }
-    // Corner modules: module(-1, 12), module(-2, 13), module(-2, 12), module(-1, 13).
-    offsets[72] = {36, 16};
-    offsets[73] = {36, 12};
-    offsets[74] = {34, 14};
-    offsets[75] = {38, 14};
-    // Solid marker centres, between module centres.
-    offsets[76] = {42, 20};
-    offsets[77] = {48, 26};
-    offsets[78] = {63, 41};
-    offsets[79] = {69, 47};
-    offsets[80] = {55, 13};
-    offsets[81] = {61, 19};
-    offsets[82] = {73, 31};
-    return offsets;
-}
-
-constexpr int kGroups = 16;
-constexpr int kGroupModules = 9;
-constexpr int kRingValues = 76;
-constexpr int kQuietColumnFirst = 36, kQuietColumnLast = 47;
-constexpr int kCornerFirst = 72;
-constexpr int kMarkerFirst = 76, kMarkerLast = 82;
-constexpr int kMinUsableModules = 48;   // a data block needs more: six or more usable groups
+// The marker rule counts blocks in cycles of 19; interior blocks at these
+// phases of the cycle, in every other band, get markers.
 constexpr std::int32_t kBlocksPerCycle = 19;
+constexpr std::int32_t kInteriorMarkerPhases[] = {0, 7, 11};
+// Near the right and bottom edges the rule runs over cycles of six bands and
+// marks every third block of the band.
+constexpr std::int32_t kEdgeBandCycle = 6;
+constexpr std::int32_t kEdgeBlockStride = 3;
+// A right-edge block gets markers only with two or more blocks since the last marked one.
+constexpr std::int32_t kRightEdgeMarkerGap = 2;
 
 // Page-wide counters of the marker rule.
 struct PageCounters {
@@ -68,16 +39,27 @@ bool WantsMarkers(const PageCounters& n, std::int32_t ox, std::int32_t oy, std::
     const bool nearRight = ox + kEdgeReachPx >= width;
     const bool nearBottom = oy + kEdgeReachPx >= height - 1;
     const bool interior = ox > kBlockStepPx && !nearRight && oy > kBandStepPx && !nearBottom;
+    const std::int32_t bandPhase = n.bands % kEdgeBandCycle;
+    const bool blockOnStride = n.bandBlocks % kEdgeBlockStride == 0;
     if (interior) {
         const std::int32_t phase = n.blocks % kBlocksPerCycle;
-        return n.bands % 2 == 0 && n.blocks > 0 && (phase == 0 || phase == 7 || phase == 11);
+        const bool markedPhase = std::find(std::begin(kInteriorMarkerPhases), std::end(kInteriorMarkerPhases),
+                                           phase) != std::end(kInteriorMarkerPhases);
+        return n.bands % 2 == 0 && n.blocks > 0 && markedPhase;
     }
-    if (n.sinceMarker >= 2 && n.bands % 6 == 0 && nearRight)
+    if (n.sinceMarker >= kRightEdgeMarkerGap && bandPhase == 0 && nearRight)
         return true;
-    if (n.bandBlocks % 3 == 0 && (n.bands % 6 == 2 || n.bands % 6 == 4) && nearBottom)
+    if (blockOnStride && (bandPhase == 2 || bandPhase == 4) && nearBottom)
         return true;
-    return n.bandBlocks % 3 == 0 && n.bands % 6 == 0 && !nearRight && !nearBottom;
+    return blockOnStride && bandPhase == 0 && !nearRight && !nearBottom;
 }
+
+// What the group scan finds in one block.
+struct GroupScan {
+    std::uint8_t flags[kGroups] = {};    // 1: the group is usable
+    bool dataModule[kDataModules] = {};  // modules of the usable groups
+    int usableGroups = 0;
+};
 
 class Layout {
 public:
@@ -95,101 +77,130 @@ public:
             return 0;
         symbolsLeft_ = streamLength_;
 
-        const std::int32_t width = mask_.width;
-        const std::int32_t height = mask_.height;
-        bool parity = true;
-        for (std::int32_t oy = -kBandStepPx; oy < height - 1; oy += kBandStepPx) {
-            counters_.bandBlocks = 0;
-            bool bandHeldBlock = false;
-            for (std::int32_t ox = parity ? 0 : -kBandStepPx; ox < width; ox += kBlockStepPx) {
-                bool counted = false;
-                if (!layBlock(ox, oy, counted))
-                    return 0;
-                bandHeldBlock = bandHeldBlock || counted;
-            }
-            parity = !parity;
-            if (bandHeldBlock)
-                ++counters_.bands;
-            if (counters_.blocks % kBlocksPerCycle == 0)
-                ++counters_.blocks;
+        bool firstParity = true;
+        for (std::int32_t oy = kFirstBandY; oy < mask_.height - 1; oy += kBandStepPx) {
+            if (!layBand(oy, firstParity ? 0 : -kBandStepPx))
+                return 0;
+            firstParity = !firstParity;
         }
         return 1;
     }
 
 private:
-    struct Point {
-        std::int32_t x, y;
-    };
+    bool onBackground(PagePoint p) const { return IsInside(mask_, p.x, p.y) && IsBackground(mask_, p.x, p.y); }
 
-    static Point At(std::int32_t ox, std::int32_t oy, BlockOffset o) { return {ox + 3 * o.tx, oy + 3 * o.ty}; }
+    void stamp(PagePoint p, const CellTile& cell) { StampCell(canvas_, p.x, p.y, cell); }
 
-    bool onBackground(Point p) const { return IsInside(mask_, p.x, p.y) && IsBackground(mask_, p.x, p.y); }
-
-    void stamp(Point p, const CellTile& cell) { StampCell(canvas_, p.x, p.y, cell); }
+    // One band of blocks from x = firstX; then the band and cycle counters move on.
+    bool layBand(std::int32_t oy, std::int32_t firstX)
+    {
+        counters_.bandBlocks = 0;
+        bool bandHeldBlock = false;
+        for (std::int32_t ox = firstX; ox < mask_.width; ox += kBlockStepPx) {
+            bool counted = false;
+            if (!layBlock(ox, oy, counted))
+                return false;
+            bandHeldBlock = bandHeldBlock || counted;
+        }
+        if (bandHeldBlock)
+            ++counters_.bands;
+        if (counters_.blocks % kBlocksPerCycle == 0)
+            ++counters_.blocks;
+        return true;
+    }
 
     // Lays one block out; `counted` tells whether it took part in the counting.
     bool layBlock(std::int32_t ox, std::int32_t oy, bool& counted)
     {
-        // Group scan: a group is usable when all nine module centres lie inside, on the background.
-        std::uint8_t groupFlags[kGroups] = {};
-        bool dataModule[144] = {};
-        int usable = 0;
-        for (int g = 0; g < kGroups; ++g) {
-            const int r0 = 3 * (g / 4);
-            const int c0 = 3 * (g % 4);
-            bool ok = true;
-            for (int m = 0; m < kGroupModules && ok; ++m)
-                ok = onBackground(At(ox, oy, kModuleOffsets[static_cast<std::size_t>(12 * (r0 + m / 3) + c0 + m % 3)]));
-            if (!ok)
-                continue;
-            groupFlags[g] = 1;
-            for (int m = 0; m < kGroupModules; ++m)
-                dataModule[12 * (r0 + m / 3) + c0 + m % 3] = true;
-            usable += kGroupModules;
-        }
-
-        // Data decision.
-        bool isData = usable > kMinUsableModules && ox + kDataReachPx < mask_.width;
-        for (int i = 0; i < 72 && isData; ++i)
-            isData = onBackground(At(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]));
-
-        // Data coding: identifier and payload symbols, L = usable / 3 symbols, 3L bits.
-        BitReader data(3);
-        if (isData && !CodeDataBlock(state_, stream_.data(), streamLength_, usable / 3, streamOffset_,
-                                     symbolsLeft_, data))
+        const GroupScan scan = scanGroups(ox, oy);
+        const bool isData = isDataBlock(ox, oy, scan);
+        BitReader data(kSymbolBits);
+        if (isData && !codeData(scan, data))
             return false;
+        layModules(ox, oy, scan, isData, data);
+        std::uint8_t ring[kRingPositions];
+        if (!mapRing(scan, isData, ring))
+            return false;
+        counted = layRing(ox, oy, isData, ring);
+        if (counted)
+            countAndMark(ox, oy);
+        return true;
+    }
 
-        // Module pass.
+    // A group is usable when all nine module centres lie inside, on the background.
+    GroupScan scanGroups(std::int32_t ox, std::int32_t oy) const
+    {
+        GroupScan scan;
+        for (int g = 0; g < kGroups; ++g) {
+            bool usable = true;
+            for (int m = 0; m < kGroupModules && usable; ++m) {
+                const BlockOffset module = kModuleOffsets[static_cast<std::size_t>(GroupModuleIndex(g, m))];
+                usable = onBackground(BlockPixel(ox, oy, module));
+            }
+            if (!usable)
+                continue;
+            scan.flags[g] = 1;
+            for (int m = 0; m < kGroupModules; ++m)
+                scan.dataModule[GroupModuleIndex(g, m)] = true;
+            ++scan.usableGroups;
+        }
+        return scan;
+    }
+
+    // Enough usable groups, room to the right, and every band position on the background.
+    bool isDataBlock(std::int32_t ox, std::int32_t oy, const GroupScan& scan) const
+    {
+        bool isData = scan.usableGroups >= kMinDataGroups && ox + kDataReachPx < mask_.width;
+        for (int i = 0; i < kBandPositions && isData; ++i)
+            isData = onBackground(BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]));
+        return isData;
+    }
+
+    // The identifier and the next payload symbols, three symbols a usable group.
+    bool codeData(const GroupScan& scan, BitReader& data)
+    {
+        return CodeDataBlock(state_, stream_.data(), streamLength_, kGroupSymbols * scan.usableGroups,
+                             streamOffset_, symbolsLeft_, data) != 0;
+    }
+
+    // Data modules take the next data bit; every other module follows the mask.
+    void layModules(std::int32_t ox, std::int32_t oy, const GroupScan& scan, bool isData, BitReader& data)
+    {
         for (std::size_t i = 0; i < kModuleOffsets.size(); ++i) {
-            const Point p = At(ox, oy, kModuleOffsets[i]);
+            const PagePoint p = BlockPixel(ox, oy, kModuleOffsets[i]);
             if (!IsInside(mask_, p.x, p.y))
                 continue;
-            if (dataModule[i])
+            if (scan.dataModule[i])
                 stamp(p, isData && data.ReadBit() ? word_ : background_);
             else
                 stamp(p, IsBackground(mask_, p.x, p.y) ? background_ : word_);
         }
+    }
 
-        // Group map into the two map bands.
-        std::uint8_t ring[kRingValues];
+    // The values of the ring positions of a data block: the coded group map
+    // in the map bands, 1 (background cells) everywhere else.
+    bool mapRing(const GroupScan& scan, bool isData, std::uint8_t (&ring)[kRingPositions])
+    {
         std::fill(std::begin(ring), std::end(ring), 1);
-        if (isData) {
-            BitReader map(3);
-            bool allUsable = true;
-            for (std::uint8_t flag : groupFlags)
-                allUsable = allUsable && flag;
-            if (!EncodeGroupMap(state_, groupFlags, allUsable, map))
-                return false;
-            for (int b = 0; b < 24; ++b)
-                ring[b] = static_cast<std::uint8_t>(map.ReadBit());
-            for (int b = 48; b < 72; ++b)
-                ring[b] = static_cast<std::uint8_t>(map.ReadBit());
-        }
+        if (!isData)
+            return true;
+        BitReader map(kSymbolBits);
+        const bool allUsable = scan.usableGroups == kGroups;
+        if (!EncodeGroupMap(state_, scan.flags, allUsable, map))
+            return false;
+        for (int b = 0; b < kMapBits; ++b)
+            ring[MapBitPosition(b)] = static_cast<std::uint8_t>(map.ReadBit());
+        return true;
+    }
 
-        // Ring pass.
-        counted = true;
-        for (int i = 0; i < kRingValues; ++i) {
-            const Point p = At(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]);
+    // Stamps the ring: a data block's values, otherwise the mask (the corners
+    // always take the word cells). Returns whether the block counts: not when
+    // part of its quiet column lies outside.
+    bool layRing(std::int32_t ox, std::int32_t oy, bool isData, const std::uint8_t (&ring)[kRingPositions])
+    {
+        bool counted = true;
+        for (int i = 0; i < kRingPositions; ++i) {
+            const PagePoint p = BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]);
             if (!IsInside(mask_, p.x, p.y)) {
                 if (i >= kQuietColumnFirst && i <= kQuietColumnLast)
                     counted = false;
@@ -200,22 +211,23 @@ private:
             else
                 stamp(p, i < kCornerFirst && IsBackground(mask_, p.x, p.y) ? background_ : word_);
         }
+        return counted;
+    }
 
-        // Counting and markers.
-        if (counted) {
-            const bool markers = WantsMarkers(counters_, ox, oy, mask_.width, mask_.height);
-            if (markers) {
-                for (int i = kMarkerFirst; i <= kMarkerLast; ++i) {
-                    const Point p = At(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]);
-                    if (IsInside(mask_, p.x, p.y))
-                        StampSolidDiamond(state_, p.x, p.y);
-                }
+    // A counted block moves the marker rule on and may get the solid markers.
+    void countAndMark(std::int32_t ox, std::int32_t oy)
+    {
+        const bool markers = WantsMarkers(counters_, ox, oy, mask_.width, mask_.height);
+        if (markers) {
+            for (int i = kMarkerFirst; i <= kMarkerLast; ++i) {
+                const PagePoint p = BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]);
+                if (IsInside(mask_, p.x, p.y))
+                    StampSolidDiamond(state_, p.x, p.y);
             }
-            counters_.sinceMarker = markers ? 1 : counters_.sinceMarker + 1;
-            ++counters_.bandBlocks;
-            ++counters_.blocks;
         }
-        return true;
+        counters_.sinceMarker = markers ? 1 : counters_.sinceMarker + 1;
+        ++counters_.bandBlocks;
+        ++counters_.blocks;
     }
 
     RenderState& state_;
@@ -231,9 +243,6 @@ private:
 };
 
 } // namespace
-
-const std::array<BlockOffset, 144> kModuleOffsets = MakeModuleOffsets();
-const std::array<BlockOffset, 83> kFrameOffsets = MakeFrameOffsets();
 
 int LayoutPattern(RenderState& state, const std::int32_t* backgroundCells, const std::int32_t* wordCells)
 {

@@ -1,6 +1,7 @@
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 
 #include "common/ByteOrder.h"
+#include "patternformat/PatternFileFormat.h"
 
 #include <cstring>
 #include <limits>
@@ -20,9 +21,8 @@ DibBlock CreateCanvas(std::int32_t widthPx, std::int32_t heightPx) noexcept
 {
     if (widthPx <= 0 || heightPx <= 0)
         return {};
-    // At most 2^28 x 2^31: no overflow in 64 bits.
-    const std::uint64_t imageBytes =
-        (static_cast<std::uint64_t>(widthPx) + 31) / 32 * 4 * static_cast<std::uint64_t>(heightPx);
+    // The pixel rows are the pattern file's data, row for row.
+    const std::uint64_t imageBytes = PatternDataLength(widthPx, heightPx);
     if (imageBytes > std::numeric_limits<std::uint32_t>::max() ||
         imageBytes > std::numeric_limits<std::size_t>::max() - kCanvasHeaderSize)
         return {};

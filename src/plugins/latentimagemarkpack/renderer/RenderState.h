@@ -1,5 +1,7 @@
 #pragma once
 
+#include "patternformat/CodewordLayout.h"
+#include "patternformat/PayloadFormat.h"
 #include "plugins/latentimagemarkpack/renderer/DibBlock.h"
 #include "plugins/latentimagemarkpack/renderer/TrackingRecord.h"
 
@@ -25,7 +27,7 @@ constexpr std::size_t kPayloadAreaSize = 350;
 // Working state of one render; lives for the duration of the call.
 struct RenderState {
     std::uint8_t* canvas = nullptr;         // DIB header of the canvas
-    std::uint16_t formatVersion = 1;        // written into the payload header
+    std::uint16_t formatVersion = kPayloadFormatVersion;  // written into the payload header
     std::uint8_t formatKind = 0;            // written into the payload header
     DibBlock maskBlock;                     // the word mask, freed with the state
     std::int32_t canvasBitCount = 0;        // from the canvas header (1)
@@ -33,6 +35,6 @@ struct RenderState {
     MaskAccessor mask;
     TrackingRecord record;                  // copy of the collected record
     std::int32_t resolutionX = 600, resolutionY = 600;  // dots per inch
-    std::int32_t maxCodewordLength = 7;     // longest Reed-Solomon codeword, symbols
+    std::int32_t maxCodewordLength = kMaxCodewordLength;  // longest Reed-Solomon codeword, symbols
     std::array<std::uint8_t, kPayloadAreaSize + 1> payloadArea{};
 };

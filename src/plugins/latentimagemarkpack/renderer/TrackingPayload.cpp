@@ -1,5 +1,8 @@
 #include "plugins/latentimagemarkpack/renderer/TrackingPayload.h"
 
+#include "common/ByteOrder.h"
+#include "patternformat/SymbolField.h"
+#include "patternformat/SymbolPacking.h"
 #include "plugins/latentimagemarkpack/renderer/RenderState.h"
 #include "plugins/latentimagemarkpack/renderer/TrackingRecord.h"
 
@@ -20,18 +23,7 @@ constexpr std::uint8_t kGzipHeader[10] = {0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0x
 
 constexpr std::size_t kTextBufferSize = 500;     // tracking text buffer; also the limit on the compressed text
 static_assert(kTrackingTextBuffer <= kTextBufferSize, "the tracking text must fit its buffer");
-
-void AppendLittleEndian32(Tess::Vector<std::uint8_t>& out, unsigned long value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-}
-
-void PutLittleEndian16(std::uint8_t* at, unsigned int value)
-{
-    at[0] = static_cast<std::uint8_t>(value & 0xFF);
-    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
+constexpr int kByteBits = 8;
 
 // Ends a started deflate stream on every way out.
 struct DeflateStream {
@@ -85,7 +77,7 @@ Tess::Vector<std::uint8_t> GzipBuffer(const char* text, int length)
             break;
     }
 
-    // Step 4.
+    // Step 4: the CRC-32 of the whole text, for the trailer.
     const unsigned long crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text), static_cast<uInt>(size));
 
     // Step 5: finish. Deflate has flushed everything only once it leaves room in the piece.
@@ -110,8 +102,8 @@ Tess::Vector<std::uint8_t> GzipBuffer(const char* text, int length)
 
     // Step 6: member trailer.
     if (err == Z_OK || err == Z_STREAM_END) {
-        AppendLittleEndian32(result, crc);
-        AppendLittleEndian32(result, s.total_in);
+        AppendLe32(result, static_cast<std::uint32_t>(crc));
+        AppendLe32(result, static_cast<std::uint32_t>(s.total_in));
     }
     return result;
 }
@@ -119,31 +111,44 @@ Tess::Vector<std::uint8_t> GzipBuffer(const char* text, int length)
 int SplitIntoSymbols(const std::uint8_t* bytes, std::size_t byteCount, int bitsPerSymbol, int firstBit,
                      std::uint8_t* output, std::size_t outputSize, int& count)
 {
-    if (bitsPerSymbol < 1 || bitsPerSymbol > 8)
+    if (bitsPerSymbol < 1 || bitsPerSymbol > kByteBits)
         throw std::invalid_argument("SplitIntoSymbols: bits per symbol must be 1 to 8");
-    const std::size_t totalBits = 8 * byteCount;
-    if (firstBit < 0 || static_cast<std::size_t>(firstBit) > totalBits)
+    if (firstBit < 0 || static_cast<std::size_t>(firstBit) > kByteBits * byteCount)
         throw std::invalid_argument("SplitIntoSymbols: first bit lies outside the bytes");
 
-    const std::size_t width = static_cast<std::size_t>(bitsPerSymbol);
-    const std::size_t start = static_cast<std::size_t>(firstBit);
-    const std::size_t symbols = (totalBits - start + width - 1) / width;
+    const auto start = static_cast<std::size_t>(firstBit);
+    const std::size_t symbols = RepackedCount(byteCount, kByteBits, start, bitsPerSymbol);
     if (symbols > outputSize)
         return -1;
-
-    std::size_t bit = start;
-    for (std::size_t i = 0; i < symbols; ++i) {
-        unsigned int value = 0;
-        for (std::size_t b = 0; b < width; ++b, ++bit) {
-            value <<= 1;
-            if (bit < totalBits)
-                value |= (bytes[bit / 8] >> (7 - bit % 8)) & 1u;
-        }
-        output[i] = static_cast<std::uint8_t>(value);
-    }
+    RepackSymbols(bytes, byteCount, kByteBits, start, output, symbols, bitsPerSymbol);
     count = static_cast<int>(symbols);
     return 0;
 }
+
+namespace {
+
+// The tracking text of the record as one gzip member.
+Tess::Vector<std::uint8_t> CompressTrackingText(const TrackingRecord& record)
+{
+    char text[kTextBufferSize] = {};
+    const std::size_t textLength = FormatTrackingText(record, text);
+    return GzipBuffer(text, static_cast<int>(textLength));
+}
+
+// The header fields in front of `compressedLength` bytes of compressed text.
+void WritePayloadHeader(RenderState& state, std::size_t compressedLength, std::size_t capacityBytes, int headerValue)
+{
+    std::uint8_t* area = state.payloadArea.data();
+    const std::size_t payloadLength = std::min(compressedLength + PayloadHeader::kSize, capacityBytes);
+    WriteLe16(area + PayloadHeader::kPayloadLengthOffset, static_cast<std::uint16_t>(payloadLength));
+    WriteLe16(area + PayloadHeader::kHeaderLengthOffset, static_cast<std::uint16_t>(PayloadHeader::kSize));
+    area[PayloadHeader::kFormatKindOffset] = state.formatKind;
+    WriteLe16(area + PayloadHeader::kCapacityOffset, static_cast<std::uint16_t>(capacityBytes));
+    WriteLe16(area + PayloadHeader::kHeaderValueOffset, static_cast<std::uint16_t>(headerValue));
+    WriteLe16(area + PayloadHeader::kFormatVersionOffset, state.formatVersion);
+}
+
+} // namespace
 
 int BuildPayload(RenderState& state, int capacityBits, int headerValue, std::uint8_t* output,
                  std::size_t outputSize, int& count)
@@ -152,36 +157,22 @@ int BuildPayload(RenderState& state, int capacityBits, int headerValue, std::uin
     std::fill(state.payloadArea.begin(), state.payloadArea.end(), std::uint8_t{0});
     if (capacityBits < 0)
         return 0;
-    const std::size_t capacityBytes = static_cast<std::size_t>(capacityBits) / 8;
+    const std::size_t capacityBytes = static_cast<std::size_t>(capacityBits) / kByteBits;
     const std::size_t room = kPayloadAreaSize - PayloadHeader::kSize;
 
     try {
-        // Step 1: tracking text and its compressed form.
-        char text[kTextBufferSize] = {};
-        const std::size_t textLength = FormatTrackingText(state.record, text);
-        const Tess::Vector<std::uint8_t> compressed = GzipBuffer(text, static_cast<int>(textLength));
+        const Tess::Vector<std::uint8_t> compressed = CompressTrackingText(state.record);
         const std::size_t z = compressed.size();
-        if (z > kTextBufferSize)
+        if (z > kTextBufferSize || z > capacityBytes || z > room)
             return 0;
 
-        // Step 2.
-        if (z > capacityBytes || z > room)
-            return 0;
-
-        // Step 3: header, then the compressed text; every later byte stays 0.
+        // Header, then the compressed text; every later byte stays 0.
         std::uint8_t* area = state.payloadArea.data();
-        PutLittleEndian16(area + PayloadHeader::kPayloadLengthOffset,
-                          static_cast<unsigned int>(std::min(z + PayloadHeader::kSize, capacityBytes)));
-        PutLittleEndian16(area + PayloadHeader::kHeaderLengthOffset, static_cast<unsigned int>(PayloadHeader::kSize));
-        area[PayloadHeader::kFormatKindOffset] = state.formatKind;
-        PutLittleEndian16(area + PayloadHeader::kCapacityOffset, static_cast<unsigned int>(capacityBytes));
-        PutLittleEndian16(area + PayloadHeader::kHeaderValueOffset, static_cast<unsigned int>(headerValue));
-        PutLittleEndian16(area + PayloadHeader::kFormatVersionOffset, state.formatVersion);
+        WritePayloadHeader(state, z, capacityBytes, headerValue);
         std::copy(compressed.begin(), compressed.end(), area + PayloadHeader::kSize);
 
-        // Step 4: the symbol stream.
         int symbols = 0;
-        if (SplitIntoSymbols(area, PayloadHeader::kSize + z, 3, 0, output, outputSize, symbols) != 0)
+        if (SplitIntoSymbols(area, PayloadHeader::kSize + z, kSymbolBits, 0, output, outputSize, symbols) != 0)
             return 0;
         count = symbols;
         return 1;

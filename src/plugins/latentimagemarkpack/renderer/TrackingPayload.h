@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patternformat/PayloadFormat.h"
 #include "platform/FrameAllocator.h"
 
 #include <cstddef>
@@ -7,22 +8,11 @@
 
 struct RenderState;
 
-// Payload header, little-endian, at the start of RenderState::payloadArea;
-// the compressed tracking text follows it.
-struct PayloadHeader {
-    static constexpr std::size_t kPayloadLengthOffset = 0;   // 2 bytes: header + compressed length, capped at the capacity
-    static constexpr std::size_t kHeaderLengthOffset = 2;    // 2 bytes: 24
-    static constexpr std::size_t kFormatKindOffset = 4;      // 1 byte: RenderState::formatKind
-    static constexpr std::size_t kCapacityOffset = 12;       // 2 bytes: capacity in bytes (capacity bits / 8)
-    static constexpr std::size_t kHeaderValueOffset = 16;    // 2 bytes: the header value (64)
-    static constexpr std::size_t kFormatVersionOffset = 18;  // 2 bytes: RenderState::formatVersion
-    static constexpr std::size_t kSize = 24;                 // all other bytes are 0
-};
+// The payload layout and the values every page carries (header length,
+// capacity, header value, format version) are in patternformat/PayloadFormat.h.
 
-// The values the layout passes to BuildPayload.
-constexpr int kPayloadCapacityBits = 3000;
-constexpr int kPayloadHeaderValue = 64;
-constexpr std::size_t kSymbolStreamSize = 1500;  // symbols, one per byte
+// Room the layout gives the symbol stream: symbols, one per byte.
+constexpr std::size_t kSymbolStreamSize = 1500;
 
 // Compresses `length` bytes of `text` into one gzip member (RFC 1952): the
 // 10-byte header 1F 8B 08 00 00000000 00 0B (deflate, no flags, time 0,
@@ -36,8 +26,9 @@ Tess::Vector<std::uint8_t> GzipBuffer(const char* text, int length);
 // Splits `byteCount` bytes into symbols of `bitsPerSymbol` bits (1 to 8), most
 // significant bit first across the whole byte string, starting at bit
 // `firstBit` (0 = the top bit of the first byte); the last symbol is completed
-// with zero bits. Writes ceil((8 * byteCount - firstBit) / bitsPerSymbol)
-// symbols, one per byte, and sets `count` to that number; returns 0.
+// with zero bits (the packer of patternformat/SymbolPacking.h). Writes
+// ceil((8 * byteCount - firstBit) / bitsPerSymbol) symbols, one per byte, and
+// sets `count` to that number; returns 0.
 // Returns -1 without writing anything when `outputSize` is too small.
 // Throws std::invalid_argument for bitsPerSymbol outside 1 .. 8 or firstBit
 // outside 0 .. 8 * byteCount.

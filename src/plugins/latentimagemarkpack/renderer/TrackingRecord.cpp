@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 void CopyIntoSlot(TrackingRecord& record, std::size_t offset, const char* text, std::size_t limit)
 {
@@ -17,6 +18,7 @@ std::size_t FormatTrackingText(const TrackingRecord& record, char* out)
         TrackingRecord::kDateTimeOffset, TrackingRecord::kSerialOffset, TrackingRecord::kAdapterOffset,
         TrackingRecord::kUserOffset,     TrackingRecord::kExtraOffset,  TrackingRecord::kTrackingOffset,
     };
+    static_assert(std::size(kOffsets) == kTrackingTextFields, "the tracking text has one field a slot");
     std::memset(out, 0, kTrackingTextBuffer);
     const std::size_t room = kTrackingTextBuffer - 1;
     std::size_t length = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "patternformat/PayloadFormat.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +30,8 @@ struct TrackingRecord {
 void CopyIntoSlot(TrackingRecord& record, std::size_t offset, const char* text, std::size_t limit);
 
 // Size of the buffer FormatTrackingText writes into; at most kTrackingTextBuffer - 1
-// bytes are written.
-constexpr std::size_t kTrackingTextBuffer = 170;
+// bytes (the longest tracking text a payload carries) are written.
+constexpr std::size_t kTrackingTextBuffer = kMaxTrackingTextLength + 1;
 
 // Builds the tracking text: the six slots in offset order, each up to its
 // terminator, joined by single zero bytes, no terminator after the last.

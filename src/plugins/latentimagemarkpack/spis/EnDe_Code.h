@@ -31,8 +31,9 @@ private:
 // power it is divisible by g(x). Codewords shorter than 2^m - 1 are the full
 // code with leading zero data symbols left out.
 //
-// The renderer uses m = 3, polynomial 0xB, fcr = 1, prim = 1 and 4 roots for
-// 7-symbol codewords, 2 roots for 3 to 6 symbols.
+// The renderer passes the symbol field of patternformat/SymbolField.h (m = 3,
+// polynomial 0xB, fcr = 1, prim = 1) and the root counts of the codeword
+// shapes in patternformat/CodewordLayout.h.
 //
 // Immutable after construction; Encode may run on several threads at once.
 class CEnDe_Code {

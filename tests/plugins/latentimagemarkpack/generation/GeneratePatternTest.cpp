@@ -1,5 +1,5 @@
+#include "patternformat/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
-#include "plugins/latentimagemarkpack/generation/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"

@@ -15,11 +15,6 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
-std::vector<int> Lengths(const CodewordSplit& split)
-{
-    return {split.lengths.begin(), split.lengths.begin() + split.count};
-}
-
 // Splits the symbols a block appended into its codewords and returns their
 // data positions in order; every codeword must vanish at the generator's
 // roots alpha^1 .. alpha^(n-k) of GF(8), x^3 + x + 1 (checked independently
@@ -52,80 +47,6 @@ std::vector<std::uint8_t> IdentifierSymbols(std::uint32_t identifier)
 }
 
 } // namespace
-
-TEST(BlockCodingTest, CodewordShapes)
-{
-    const int expected[][3] = {{3, 1, 2}, {4, 2, 2}, {5, 3, 2}, {6, 4, 2}, {7, 3, 4}};  // length, data, parity
-    for (const auto& e : expected) {
-        const CodewordShape shape = ShapeOfCodeword(e[0]);
-        EXPECT_EQ(shape.length, e[0]);
-        EXPECT_EQ(shape.data, e[1]);
-        EXPECT_EQ(shape.parity, e[2]);
-    }
-    EXPECT_THROW(ShapeOfCodeword(2), std::out_of_range);
-    EXPECT_THROW(ShapeOfCodeword(8), std::out_of_range);
-}
-
-TEST(BlockCodingTest, CodewordSplitOfEveryBlockSymbolCount)
-{
-    // Block symbol count, codewords, data capacity (identifier + payload symbols).
-    struct Case {
-        int symbols;
-        std::vector<int> codewords;
-        int capacity;
-    };
-    const Case cases[] = {
-        {18, {7, 7, 4}, 8},
-        {21, {7, 7, 7}, 9},
-        {24, {7, 7, 7, 3}, 10},
-        {27, {7, 7, 7, 6}, 13},
-        {30, {7, 7, 7, 4, 5}, 14},
-        {33, {7, 7, 7, 7, 5}, 15},
-        {36, {7, 7, 7, 7, 4, 4}, 16},
-        {39, {7, 7, 7, 7, 7, 4}, 17},
-        {42, {7, 7, 7, 7, 7, 7}, 18},
-        {45, {7, 7, 7, 7, 7, 7, 3}, 19},
-        {48, {7, 7, 7, 7, 7, 7, 6}, 22},
-        {16, {7, 4, 5}, 8},  // the group map
-        {3, {3}, 1},
-        {8, {4, 4}, 4},
-        {9, {4, 5}, 5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.symbols);
-        const CodewordSplit split = SplitCodewords(c.symbols);
-        EXPECT_THAT(Lengths(split), ElementsAreArray(c.codewords));
-        int capacity = 0;
-        for (int length : Lengths(split))
-            capacity += ShapeOfCodeword(length).data;
-        EXPECT_EQ(capacity, c.capacity);
-    }
-    for (int outside : {0, 1, 2, 49, 60})
-        EXPECT_EQ(SplitCodewords(outside).count, 0) << outside;
-}
-
-TEST(BlockCodingTest, GroupMapSymbols)
-{
-    struct Case {
-        std::vector<int> setFlags;
-        bool allUsable;
-        std::vector<std::uint8_t> symbols;
-    };
-    const Case cases[] = {
-        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, true, {7, 7, 7, 7, 7, 6}},
-        {{}, false, {0, 0, 0, 0, 0, 0}},
-        {{0}, false, {4, 0, 0, 0, 0, 0}},
-        {{5, 7}, false, {0, 1, 2, 0, 0, 0}},
-        {{15}, false, {0, 0, 0, 0, 0, 4}},
-        {{}, true, {0, 0, 0, 0, 0, 2}},
-    };
-    for (const Case& c : cases) {
-        std::uint8_t flags[16] = {};
-        for (int f : c.setFlags)
-            flags[f] = 1;
-        EXPECT_THAT(GroupMapSymbols(flags, c.allUsable), ElementsAreArray(c.symbols));
-    }
-}
 
 TEST(BlockCodingTest, GroupMapCodesInto48Bits)
 {

@@ -80,25 +80,6 @@ bool Inside(std::int32_t width, std::int32_t height, const Block& b, BlockOffset
 
 } // namespace
 
-TEST(LayoutPatternTest, ModuleAndFrameTables)
-{
-    EXPECT_EQ(kModuleOffsets[0].tx, 14);
-    EXPECT_EQ(kModuleOffsets[0].ty, 42);
-    EXPECT_EQ(kModuleOffsets[12 * 11 + 11].tx, 58);   // module (11, 11)
-    EXPECT_EQ(kModuleOffsets[12 * 11 + 11].ty, 42);
-    const struct {
-        int index, tx, ty;
-    } frame[] = {
-        {0, 4, 32},   {11, 26, 10},  {12, 6, 34},  {24, 8, 36},  {35, 30, 14}, {36, 42, 14}, {47, 64, 36},
-        {48, 44, 12}, {60, 46, 10},  {71, 68, 32}, {72, 36, 16}, {73, 36, 12}, {74, 34, 14}, {75, 38, 14},
-        {76, 42, 20}, {79, 69, 47},  {82, 73, 31},
-    };
-    for (const auto& f : frame) {
-        EXPECT_EQ(kFrameOffsets[static_cast<std::size_t>(f.index)].tx, f.tx) << f.index;
-        EXPECT_EQ(kFrameOffsets[static_cast<std::size_t>(f.index)].ty, f.ty) << f.index;
-    }
-}
-
 // On a mask white everywhere every block with room is a data block with 48
 // symbols: its data square carries the identifier and 16 stream symbols, its
 // map bands the all-usable group map, and its corner modules, quiet row and

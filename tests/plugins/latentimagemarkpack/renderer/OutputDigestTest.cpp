@@ -2,8 +2,8 @@
 // change a single pixel: synthetic word masks (where glyph shapes play no
 // part) and a whole A4 page with a fixed tracking record (the font is the
 // Debian fonts-liberation2 face; see the skip below).
+#include "patternformat/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
-#include "plugins/latentimagemarkpack/generation/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/renderer/CanvasFile.h"
 #include "plugins/latentimagemarkpack/renderer/LayoutPattern.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"

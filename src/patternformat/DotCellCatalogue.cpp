@@ -1,4 +1,4 @@
-#include "plugins/latentimagemarkpack/generation/DotCellCatalogue.h"
+#include "patternformat/DotCellCatalogue.h"
 
 namespace {
 

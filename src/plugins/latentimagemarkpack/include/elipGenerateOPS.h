@@ -1,0 +1,47 @@
+#pragma once
+
+/*
+ * The plug-in library's generation export, as its callers see it: the
+ * assistant program loads the library and looks the function up by name.
+ * Plain C, so that a caller in either language includes this one header.
+ *
+ * elipGenerateOPS turns one set of job parameters into one pattern file at
+ * `outputPath`, a zero-terminated UTF-16 path. The texts `trackingText`,
+ * `serialNumber` and `extraText` are zero-terminated UTF-8 and stay owned by
+ * the caller. `modelIndex` and `darkPattern` choose the two dot cells (from
+ * the pattern list file "Qvxlim.xml" beside the output file, else from the
+ * built-in catalogue); `pageWidth` and `pageHeight` give the page in pixels;
+ * a non-zero `landscape` exchanges them.
+ *
+ * Nothing is returned and no exception leaves: the outcome is the file, which
+ * replaces any file at the path whole, or is not written at all (a null text
+ * or path, a model without cells, any failure).
+ */
+
+#ifdef __cplusplus
+extern "C" {
+#else
+#include <uchar.h>
+#endif
+
+/* The name to look the export up by. */
+#define ELIP_GENERATE_OPS_NAME "elipGenerateOPS"
+
+#if defined(__GNUC__)
+#define ELIP_GENERATE_OPS_API __attribute__((visibility("default")))
+#else
+#define ELIP_GENERATE_OPS_API
+#endif
+
+/* The export's type, for a caller that looks it up at run time. */
+typedef void (*ElipGenerateOPSFunction)(int modelIndex, int darkPattern, const char* trackingText,
+                                        const char16_t* outputPath, const char* serialNumber,
+                                        const char* extraText, int pageWidth, int pageHeight, int landscape);
+
+ELIP_GENERATE_OPS_API void elipGenerateOPS(int modelIndex, int darkPattern, const char* trackingText,
+                                           const char16_t* outputPath, const char* serialNumber,
+                                           const char* extraText, int pageWidth, int pageHeight, int landscape);
+
+#ifdef __cplusplus
+}
+#endif
