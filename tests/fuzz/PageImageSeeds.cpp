@@ -3,7 +3,7 @@
 //
 //   page_image_seeds DIRECTORY
 
-#include "tools/PageImageSamples.h"
+#include "tools/limscan/PageImageSamples.h"
 
 #include <cctype>
 #include <cstdio>

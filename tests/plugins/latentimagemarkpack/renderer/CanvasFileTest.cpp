@@ -119,27 +119,13 @@ TEST(WriteCanvasFile, UnwritablePathLeavesNothingBehind)
         dir.file("missing/p.lim"),   // no such directory
         dir.file("plain/p.lim"),     // parent is a file
         dir.file("taken.lim"),       // target is a directory: fails at the final rename
+        "/proc/p.lim",               // a folder nobody may create files in, whatever the user's rights
     };
     for (const std::string& path : cases) {
         EXPECT_EQ(WriteTo(CreateCanvas(33, 2), path), 0) << path;
         EXPECT_EQ(Entries(dir.path()), before) << path;
         EXPECT_TRUE(fs::is_empty(dir.file("taken.lim"))) << path;
     }
-}
-
-TEST(WriteCanvasFile, ReadOnlyDirectoryLeavesNothingBehind)
-{
-    TempDir dir;
-    const std::string locked = dir.file("locked");
-    fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(locked.c_str(), W_OK) == 0) {
-        fs::permissions(locked, fs::perms::owner_all);
-        GTEST_SKIP() << "this user can write into read-only directories";
-    }
-    EXPECT_EQ(WriteTo(CreateCanvas(33, 2), locked + "/p.lim"), 0);
-    EXPECT_TRUE(fs::is_empty(locked));
-    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST(WriteCanvasFile, RefusesMissingOrNonMonochromeCanvas)

@@ -1,6 +1,6 @@
 #include "tools/limscan/PageImage.h"
 
-#include "PageImageSamples.h"
+#include "tools/limscan/PageImageSamples.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "plugins/latentimagemarkpack/renderer/CanvasFile.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 
-#include "PatternFileBytes.h"
+#include "tools/patternfile/PatternFileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

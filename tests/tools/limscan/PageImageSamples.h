@@ -16,7 +16,7 @@
 
 #include "tools/patternfile/PatternFile.h"
 
-#include "PatternFileBytes.h"
+#include "tools/patternfile/PatternFileBytes.h"
 
 #include <png.h>
 

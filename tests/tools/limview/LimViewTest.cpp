@@ -1,4 +1,4 @@
-#include "PatternFileBytes.h"
+#include "tools/patternfile/PatternFileBytes.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
