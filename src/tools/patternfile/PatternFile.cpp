@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint8_t kMagic[4] = {0x1B, 'L', 'I', 'M'};
 
 // A signed 32-bit field, two's complement.
 std::int32_t ReadLeSigned32(const std::uint8_t* p)
@@ -74,30 +73,29 @@ PatternHeader CheckPatternHeader(const std::uint8_t* head, std::size_t headBytes
 {
     if (fileSize == 0)
         throw PatternFileError("file is empty");
-    const std::size_t magicBytes = headBytes < sizeof kMagic ? headBytes : sizeof kMagic;
-    if (std::memcmp(head, kMagic, magicBytes) != 0)
+    const std::size_t magicBytes = headBytes < sizeof kPatternFileMagic ? headBytes : sizeof kPatternFileMagic;
+    if (std::memcmp(head, kPatternFileMagic, magicBytes) != 0)
         throw PatternFileError("not a pattern file: wrong magic");
     if (fileSize < kPatternHeaderSize || headBytes < kPatternHeaderSize)
         throw PatternFileError("file is truncated: " + std::to_string(fileSize) + " bytes, shorter than the " +
                                std::to_string(kPatternHeaderSize) + "-byte header");
 
-    const std::uint32_t headerLength = ReadLe32(head + 4);
+    const std::uint32_t headerLength = ReadLe32(head + PatternFileHeader::kHeaderLengthOffset);
     if (headerLength != kPatternHeaderSize)
         throw PatternFileError("header length " + std::to_string(headerLength) + ", expected " +
                                std::to_string(kPatternHeaderSize));
 
     PatternHeader header;
-    header.dataLength = ReadLe32(head + 8);
-    header.widthPx = ReadLeSigned32(head + 12);
-    header.heightPx = ReadLeSigned32(head + 16);
+    header.dataLength = ReadLe32(head + PatternFileHeader::kDataLengthOffset);
+    header.widthPx = ReadLeSigned32(head + PatternFileHeader::kWidthOffset);
+    header.heightPx = ReadLeSigned32(head + PatternFileHeader::kHeightOffset);
     if (header.widthPx <= 0)
         throw PatternFileError("width " + std::to_string(header.widthPx) + " is not positive");
     if (header.heightPx <= 0)
         throw PatternFileError("height " + std::to_string(header.heightPx) + " is not positive");
 
     // Both sizes are below 2^31, so this product stays below 2^61.
-    const std::uint64_t expected = (static_cast<std::uint64_t>(header.widthPx) + 31) / 32 * 4 *
-                                   static_cast<std::uint64_t>(header.heightPx);
+    const std::uint64_t expected = PatternDataLength(header.widthPx, header.heightPx);
     const std::string sizes = "width " + std::to_string(header.widthPx) + " and height " +
                               std::to_string(header.heightPx);
     if (expected > std::numeric_limits<std::uint32_t>::max() ||

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "patternformat/PatternFileFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -48,12 +50,12 @@ private:
     Kind kind_;
 };
 
-constexpr std::size_t kPatternHeaderSize = 20;
+constexpr std::size_t kPatternHeaderSize = PatternFileHeader::kSize;
 
 // Bytes of one packed row as stored in the file: ceil(widthPx / 8).
 inline std::size_t PatternRowBytes(std::int32_t widthPx)
 {
-    return (static_cast<std::size_t>(widthPx) + 7) / 8;
+    return PatternFileRowBytes(widthPx);
 }
 
 // A 1-bit page in the file's bit order, origin top-left, x the column. Rows

@@ -1,11 +1,14 @@
 #include "plugins/latentimagemarkpack/renderer/CanvasFile.h"
 
 #include "common/ByteOrder.h"
+#include "patternformat/PatternFileFormat.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextConversion.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <exception>
 #include <limits>
 #include <string_view>
@@ -14,7 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFileHeaderSize = 20;
 // Pieces handed to one gather write.
 constexpr std::size_t kPiecesPerWrite = 1024;
 
@@ -63,8 +65,8 @@ int WriteFile(const std::uint8_t* canvas, const Tess::String& path)
     if (width <= 0 || height <= 0)
         return 0;
     const std::size_t stride = DibRowStride(width, 1);
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
-    const std::uint64_t dataBytes = static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
+    const std::size_t rowBytes = PatternFileRowBytes(width);
+    const std::uint64_t dataBytes = PatternDataLength(width, height);
     if (dataBytes > std::numeric_limits<std::uint32_t>::max())
         return 0;
 
@@ -72,15 +74,12 @@ int WriteFile(const std::uint8_t* canvas, const Tess::String& path)
     if (!file.open(path))
         return 0;
 
-    std::array<std::uint8_t, kFileHeaderSize> header{};
-    header[0] = 0x1B;
-    header[1] = 'L';
-    header[2] = 'I';
-    header[3] = 'M';
-    WriteLe32(header.data() + 4, kFileHeaderSize);
-    WriteLe32(header.data() + 8, static_cast<std::uint32_t>(dataBytes));
-    WriteLe32(header.data() + 12, static_cast<std::uint32_t>(width));
-    WriteLe32(header.data() + 16, static_cast<std::uint32_t>(height));
+    std::array<std::uint8_t, PatternFileHeader::kSize> header{};
+    std::copy(std::begin(kPatternFileMagic), std::end(kPatternFileMagic), header.begin());
+    WriteLe32(header.data() + PatternFileHeader::kHeaderLengthOffset, PatternFileHeader::kSize);
+    WriteLe32(header.data() + PatternFileHeader::kDataLengthOffset, static_cast<std::uint32_t>(dataBytes));
+    WriteLe32(header.data() + PatternFileHeader::kWidthOffset, static_cast<std::uint32_t>(width));
+    WriteLe32(header.data() + PatternFileHeader::kHeightOffset, static_cast<std::uint32_t>(height));
     if (!file.add(header.data(), header.size()))
         return 0;
 
