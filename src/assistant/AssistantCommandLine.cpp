@@ -1,6 +1,9 @@
 #include "assistant/AssistantCommandLine.h"
 
 #include "platform/StreamInt.h"
+#include "platform/TextConversion.h"
+
+#include <string>
 
 #include <string_view>
 
@@ -41,6 +44,13 @@ bool ParseSwitches(int count, const char* const* arguments, AssistantValues& val
             if (value.empty())
                 break;
             if (s.kind == Kind::Text) {
+                if (s.text == &AssistantValues::outputPath && !Tess::isWellFormedUtf8(value)) {
+                    // Converting it would replace the bad bytes and name another file.
+                    error = "switch /p= is not UTF-8 text (bad byte at offset ";
+                    error += std::to_string(Tess::wellFormedUtf8Length(value));
+                    error += "); the pattern file is written only under the name given";
+                    return false;
+                }
                 values.*s.text = Tess::String(value);
             } else if (!Tess::readStreamInt(value, values.*s.number)) {
                 error = "switch ";

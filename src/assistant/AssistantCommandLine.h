@@ -24,5 +24,6 @@ struct AssistantValues {
 // Numbers are read as formatted stream input reads an int (leading blanks,
 // optional sign, digits up to the first other character).
 // Returns false with a one-line message in `error` when a numeric value has no
-// leading integer or does not fit in 32 bits.
+// leading integer or does not fit in 32 bits, or when the output path is not
+// well-formed UTF-8 (its conversion would name another file).
 bool ParseSwitches(int count, const char* const* arguments, AssistantValues& values, Tess::String& error);

@@ -48,11 +48,15 @@ FileVersion VersionOf(const Tess::String& path)
 }
 
 // Why a pattern file could not appear at `path`, when the file system tells;
-// empty when it does not.
+// empty when it does not. For a plug-in library that does not report its
+// own reason.
 std::string LikelyCause(const Tess::String& path)
 {
     if (path.empty())
         return "no output path given (/p=)";
+    struct stat target {};
+    if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+        return "the output path is a directory";
     const Tess::String directory = Tess::Path(path).parent().native();
     const char* dir = directory.empty() ? "." : directory.c_str();
     struct stat info {};
@@ -61,6 +65,18 @@ std::string LikelyCause(const Tess::String& path)
     if (access(dir, W_OK) != 0)
         return std::string("directory ") + dir + " is not writable";
     return {};
+}
+
+// The library's own reason for its last generation's missing file, when it
+// reports one.
+std::string ReportedFailure(void* library)
+{
+    const auto report =
+        reinterpret_cast<ElipLastGenerationErrorFunction>(dlsym(library, ELIP_LAST_GENERATION_ERROR_NAME));
+    if (report == nullptr)
+        return {};
+    const char* reason = report();
+    return reason != nullptr ? std::string(reason) : std::string();
 }
 
 } // namespace
@@ -102,11 +118,12 @@ int RunAssistant(int count, const char* const* arguments, std::ostream& err)
     entry(values.modelIndex, values.darkPattern, values.trackingText.c_str(), outputPath.c_str(),
           values.serialNumber.c_str(), values.extraText.c_str(), values.pageWidth, values.pageHeight,
           values.landscape);
+    const std::string reported = ReportedFailure(library);
     dlclose(library);
 
     const FileVersion after = VersionOf(values.outputPath);
     if (!after.exists || after == before) {
-        const std::string cause = LikelyCause(values.outputPath);
+        const std::string cause = reported.empty() ? LikelyCause(values.outputPath) : reported;
         err << kProgram << ": no pattern file written: \"" << values.outputPath << "\""
             << (cause.empty() ? "" : " (" + cause + ")") << "\n";
         return kExitNotWritten;

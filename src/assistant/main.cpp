@@ -1,10 +1,13 @@
 // elipassist64: runs pattern generation of a plug-in library in a process of
 // its own. Usage: elipassist64 PLUGIN [switches]; see the README.
 #include "assistant/AssistantRun.h"
+#include "platform/PendingFiles.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
+    // An interrupted run leaves no temporary pattern file behind.
+    Tess::Platform::removePendingFilesOnInterrupt();
     return RunAssistant(argc, argv, std::cerr);
 }

@@ -1,11 +1,16 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/PendingFiles.h"
+
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +30,13 @@ constexpr std::size_t kNameMax = NAME_MAX;
 constexpr std::size_t kNameMax = 255;
 #endif
 
-// The mkstemp template of the temporary file for `path`: ".NAME.XXXXXX" in
+// Characters of the temporary name's random part.
+constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kRandomLength = 6;
+// Names tried before giving up (each collision means a file of that name exists).
+constexpr int kNameAttempts = 100;
+
+// The template of the temporary file for `path`: ".NAME.XXXXXX" in
 // the target's directory, so that the rename stays on one file system and a
 // file left by a crash tells what it was meant to become. A name too long
 // for that gets a short generic one.
@@ -45,6 +56,40 @@ std::string temporaryTemplate(std::string_view path)
     }
     temporary += kSuffix;
     return temporary;
+}
+
+// Replaces the template's trailing X's with random name characters.
+void fillRandomPart(std::string& temporary)
+{
+    unsigned char random[kRandomLength];
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // No entropy yet (early boot): the address of the buffer, the
+        // process and a counter still make clashes unlikely, and a clash only
+        // costs another attempt.
+        static std::atomic<std::uint64_t> counter{0};
+        std::uint64_t mix = reinterpret_cast<std::uintptr_t>(&random) ^
+                            static_cast<std::uint64_t>(::getpid()) * 2654435761u ^ counter.fetch_add(1) * 40503u;
+        for (unsigned char& byte : random) {
+            mix = mix * 6364136223846793005u + 1442695040888963407u;
+            byte = static_cast<unsigned char>(mix >> 56);
+        }
+    }
+    const std::size_t start = temporary.size() - kRandomLength;
+    for (std::size_t i = 0; i < kRandomLength; ++i)
+        temporary[start + i] = kNameCharacters[random[i] % (sizeof kNameCharacters - 1)];
+}
+
+// Creates a new temporary file from `templ` with `mode` (the umask applies);
+// on success `templ` holds the name used.
+int createTemporary(std::string& templ, unsigned mode)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        fillRandomPart(templ);
+        const int fd = ::open(templ.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -69,16 +114,17 @@ bool AtomicFileWriter::open(const char* path, unsigned mode, Sync sync)
         return false;
     }
     std::string temporary = temporaryTemplate(path);
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    // An interrupt between the file's creation and its entry in the pending
+    // files would leave it behind: interrupts wait until both are done.
+    const InterruptsHeld held;
+    const int fd = createTemporary(temporary, mode);
     if (fd < 0)
         return false;
     fd_ = fd;
     sync_ = sync;
     temporary_ = std::move(temporary);
     target_ = path;
-    // mkostemp made the file 0600; the mode is set outright, so the umask plays no part.
-    if (::fchmod(fd_, static_cast<mode_t>(mode & 07777)) != 0)
-        return fail();
+    pendingPlace_ = keepPendingFile(temporary_.c_str());
     return true;
 }
 
@@ -153,6 +199,8 @@ bool AtomicFileWriter::commit()
     fd_ = -1;
     if (::close(fd) != 0 || std::rename(temporary_.c_str(), target_.c_str()) != 0)
         return fail();
+    forgetPendingFile(pendingPlace_);
+    pendingPlace_ = -1;
     temporary_.clear();
     target_.clear();
     return true;
@@ -166,6 +214,8 @@ void AtomicFileWriter::abort()
     fd_ = -1;
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
+    forgetPendingFile(pendingPlace_);
+    pendingPlace_ = -1;
     temporary_.clear();
     target_.clear();
     errno = error;

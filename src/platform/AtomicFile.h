@@ -10,15 +10,18 @@
 
 namespace Tess::Platform {
 
-// Mode a file written in one step gets unless the caller asks for another.
-constexpr unsigned kAtomicFileMode = 0644;
+// Mode a file written in one step is created with unless the caller asks
+// for another; the process umask takes its bits away, as for any new file.
+constexpr unsigned kAtomicFileMode = 0666;
 
 // A file written in one step: the bytes go to a temporary file in the
 // target's directory (".NAME.XXXXXX", or ".tmp.XXXXXX" for a name too long
-// for that; created close-on-exec), which commit() renames over the target,
-// so that the path holds either its old content or the whole new file. The
-// new file gets exactly the mode asked for, whatever the process umask
-// (which is never read or changed, so other threads are not disturbed).
+// for that, X's random; created close-on-exec), which commit() renames over
+// the target, so that the path holds either its old content or the whole
+// new file. The new file is created with the mode asked for less the
+// process umask (which is never read or changed, so other threads are not
+// disturbed). While it is open the temporary file is kept in the pending
+// files (PendingFiles.h), so that an interrupted program can remove it.
 //
 // Every call returns false on failure with errno as the failing step set it.
 // After a failure the temporary file is already removed and every further
@@ -65,15 +68,16 @@ private:
     bool fail();
 
     int fd_ = -1;
+    int pendingPlace_ = -1;
     Sync sync_ = Sync::WaitForDisk;
     std::string temporary_;
     std::string target_;
 };
 
 // Writes `bytes` to `path` in one step through AtomicFileWriter, waiting for
-// the disk before the rename. The file gets exactly `mode`. Returns false on
-// any failure with errno as the failing step set it; the temporary file is
-// removed and the target left as it was.
+// the disk before the rename. The file is created with `mode` less the
+// umask. Returns false on any failure with errno as the failing step set it;
+// the temporary file is removed and the target left as it was.
 TESS_API bool writeFileAtomically(const char* path, std::string_view bytes, unsigned mode = kAtomicFileMode);
 
 } // namespace Tess::Platform

@@ -1,6 +1,7 @@
 #include "platform/FileBackingStoreIO.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "platform/SettingsStore.h"
 
 #include <cstdlib>
@@ -41,16 +42,29 @@ void writeSettings(pugi::xml_node parent, const SettingsMap& map)
 
 FileBackingStoreIO::FileBackingStoreIO(const Path& path, int, bool) : path_(path) {}
 
-bool FileBackingStoreIO::readInto(SettingsStore& store) const
+bool FileBackingStoreIO::readInto(SettingsStore& store, std::string* problem) const
 {
+    const auto refuse = [problem](const std::string& why) {
+        if (problem != nullptr)
+            *problem = why;
+        return false;
+    };
+    const Platform::FileContents contents = Platform::readRegularFile(path_.native().c_str(), kMaxDocumentBytes);
+    if (contents.status == Platform::FileContents::Status::Missing)
+        return refuse("missing");
+    if (contents.status != Platform::FileContents::Status::Read)
+        return refuse(contents.error);
+
     pugi::xml_document document;
     // Whitespace inside a value belongs to it.
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    if (!document.load_file(path_.native().c_str(), options))
-        return false;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(contents.bytes.data(), contents.bytes.size(), options, pugi::encoding_auto);
+    if (!parsed)
+        return refuse(std::string("not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
     const pugi::xml_node root = document.child(kRootElement);
     if (!root)
-        return false;
+        return refuse(std::string("not a settings-store document: no <") + kRootElement + "> element");
     readSettings(root, store.root());
     for (pugi::xml_node section : root.children(kSectionElement))
         readSettings(section, store.editSection(section.attribute("key").value()));

@@ -4,6 +4,8 @@
 #include "platform/Path.h"
 #include "platform/RefCount.h"
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace Tess {
@@ -31,9 +33,16 @@ public:
 
     const Path& path() const { return path_; }
 
-    // Fills the store from the file; false when it is missing or not a
-    // well-formed settings-store document.
-    bool readInto(SettingsStore& store) const;
+    // The largest document read.
+    static constexpr std::size_t kMaxDocumentBytes = 16u << 20;
+
+    // Fills the store from the file; false when it is missing, not a regular
+    // file (a FIFO or a device is refused at once, never waited on),
+    // unreadable, larger than kMaxDocumentBytes or not a well-formed
+    // settings-store document. `problem`, when given, receives why as one
+    // phrase ("missing", "not a regular file", "Permission denied", "not XML:
+    // ...", "not a settings-store document: ...").
+    bool readInto(SettingsStore& store, std::string* problem = nullptr) const;
     // Replaces the file with the given document text, atomically.
     bool writeDocument(std::string_view documentText) const;
     // Replaces the file with the store's content, atomically.

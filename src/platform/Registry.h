@@ -28,7 +28,8 @@ namespace Tess {
 // Each entry file holds one JSON document in UTF-8:
 //   {"type":"multi_sz","value":["effect","lip"]}
 // Values are UTF-8 there: an unpaired surrogate in a stored string is read
-// back as U+FFFD. Directories are made with mode 0755, files with 0644.
+// back as U+FFFD. Directories are made with mode 0755, files with 0666, both
+// less the process umask.
 
 // One named value of a printer's key.
 class TESS_API RegistryEntry {

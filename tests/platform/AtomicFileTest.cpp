@@ -81,14 +81,16 @@ private:
     mode_t saved_;
 };
 
-// The file gets the mode asked for whatever the umask, new or replacing a
-// file of another mode; with no mode given, 0644.
-TEST(AtomicFile, ModeIsExactlyTheOneAskedForWhateverTheUmask)
+// The file gets the mode asked for less the umask, new or replacing a file
+// of another mode; with no mode given, 0666 less the umask.
+TEST(AtomicFile, ModeIsTheOneAskedForLessTheUmask)
 {
     const struct {
         mode_t umask;
         unsigned mode;
-    } cases[] = {{077, 0644}, {077, 0666}, {000, 0600}, {000, 0644}, {022, 0640}};
+        unsigned expected;
+    } cases[] = {{077, 0644, 0600}, {077, 0666, 0600}, {000, 0600, 0600}, {000, 0644, 0644}, {022, 0666, 0644},
+                 {027, 0664, 0640}};
     TempDir dir;
     for (const WriteWay& way : kWays) {
         for (const auto& c : cases) {
@@ -96,16 +98,16 @@ TEST(AtomicFile, ModeIsExactlyTheOneAskedForWhateverTheUmask)
             const ScopedUmask mask(c.umask);
             const std::string path = dir.file("new");
             ASSERT_TRUE(way.write(path, "fresh", c.mode));
-            EXPECT_EQ(ModeOf(path), c.mode);
+            EXPECT_EQ(ModeOf(path), c.expected);
             ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
             ASSERT_TRUE(way.write(path, "again", c.mode));
-            EXPECT_EQ(ModeOf(path), c.mode);
+            EXPECT_EQ(ModeOf(path), c.expected);
             ASSERT_EQ(::unlink(path.c_str()), 0);
         }
     }
     const ScopedUmask mask(077);
     ASSERT_TRUE(writeFileAtomically(dir.file("default").c_str(), "x"));
-    EXPECT_EQ(ModeOf(dir.file("default")), 0644u);
+    EXPECT_EQ(ModeOf(dir.file("default")), 0600u);
 }
 
 // The new content replaces the old whole, longer or shorter, and nothing

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +23,11 @@ std::string Slurp(const std::string& path)
 
 } // namespace
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment, const std::string& inputFile)
+namespace {
+
+ProgramResult RunAndWatch(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment, const std::string& inputFile,
+                          const std::function<bool()>& ready, int signalNumber, bool* signalled)
 {
     char outPath[] = "/tmp/limrun-out-XXXXXX";
     char errPath[] = "/tmp/limrun-err-XXXXXX";
@@ -67,7 +71,20 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (ready) {
+        // Polls until the program ends or is ready for its signal.
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (ready()) {
+                kill(pid, signalNumber);
+                *signalled = true;
+                waitpid(pid, &status, 0);
+                break;
+            }
+            usleep(1000);
+        }
+    } else {
+        waitpid(pid, &status, 0);
+    }
     close(outFd);
     close(errFd);
 
@@ -78,4 +95,20 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
     unlink(outPath);
     unlink(errPath);
     return result;
+}
+
+} // namespace
+
+ProgramResult RunProgram(const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment, const std::string& inputFile)
+{
+    return RunAndWatch(arguments, environment, inputFile, {}, 0, nullptr);
+}
+
+ProgramResult RunProgramUntil(const std::vector<std::string>& arguments,
+                              const std::map<std::string, std::string>& environment,
+                              const std::function<bool()>& ready, int signalNumber, bool& signalled)
+{
+    signalled = false;
+    return RunAndWatch(arguments, environment, "", ready, signalNumber, &signalled);
 }

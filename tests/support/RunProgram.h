@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,3 +20,11 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment = {},
                          const std::string& inputFile = "");
+
+// Runs a program as RunProgram does (no standard input), calling `ready`
+// every millisecond while it runs and sending it `signalNumber` the first time
+// `ready` returns true. `signalled` tells whether the signal was sent before
+// the program ended on its own.
+ProgramResult RunProgramUntil(const std::vector<std::string>& arguments,
+                              const std::map<std::string, std::string>& environment,
+                              const std::function<bool()>& ready, int signalNumber, bool& signalled);

@@ -76,8 +76,9 @@ std::vector<CellPair> PatternListCellPairs(const std::string& path)
     auto store = Tess::SettingsStore::make(false);
     Tess::SmartPtr<Tess::Services::FileBackingStoreIO> backing(
         new Tess::Services::FileBackingStoreIO(Tess::Path(path), 0, false));
-    if (!store->load(*backing))
-        throw std::runtime_error("cannot read pattern list file " + path);
+    std::string problem;
+    if (!backing->readInto(*store, &problem))
+        throw std::runtime_error("cannot read pattern list file " + path + ": " + problem);
     std::vector<CellPair> pairs;
     for (const auto& [name, section] : store->sections()) {
         for (std::int32_t dark : {1, 0}) {

@@ -2,6 +2,7 @@
 
 #include "patternformat/DotCellCatalogue.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/TextConversion.h"
 #include "tools/limscan/PageImage.h"
 #include "tools/limscan/TrackingReader.h"
 
@@ -93,16 +94,18 @@ std::vector<CellPair> Candidates(const Options& options)
 }
 
 // A text of the record as UTF-8: from the ANSI code page, or kept when it is
-// already valid UTF-8 and `maybeUtf8` (the serial number arrives unconverted).
+// already UTF-8 and `maybeUtf8` (the serial number arrives unconverted). A
+// UTF-8 text that its field cut inside its last character keeps the whole
+// characters before the cut.
 std::string ToUtf8(const std::string& bytes, bool maybeUtf8)
 {
     if (maybeUtf8) {
-        nlohmann::json j = bytes;
-        try {
-            (void)j.dump();
+        bool cut = false;
+        const std::size_t wellFormed = Tess::wellFormedUtf8Length(bytes, &cut);
+        if (wellFormed == bytes.size())
             return bytes;
-        } catch (const nlohmann::json::type_error&) {
-        }
+        if (cut)
+            return bytes.substr(0, wellFormed);
     }
     Tess::String narrow;
     if (Tess::Platform::codePageToNarrow(Tess::Platform::ansiCodePage(), bytes, narrow))

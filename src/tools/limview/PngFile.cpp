@@ -108,7 +108,7 @@ void WritePngAtomically(const std::string& path, std::int32_t widthPx, std::int3
 
     // Not synced before the rename: a preview can be made again from its page.
     Tess::Platform::AtomicFileWriter file;
-    if (!file.open(path.c_str(), 0644, Tess::Platform::AtomicFileWriter::Sync::NoWait))
+    if (!file.open(path.c_str(), Tess::Platform::kAtomicFileMode, Tess::Platform::AtomicFileWriter::Sync::NoWait))
         fail(std::strerror(errno));
 
     std::vector<std::uint8_t> buffer(kOutputBufferBytes);

@@ -8,8 +8,8 @@
 // PNG output. Each file is written under a temporary name in the target's
 // directory and renamed into place once complete (without waiting for the
 // disk), so an existing file is replaced whole and a failure leaves neither a
-// partial PNG nor the temporary file. Files get mode 0644. Failures throw
-// std::runtime_error with one line "cannot write PATH: REASON".
+// partial PNG nor the temporary file. Files get mode 0666 less the umask.
+// Failures throw std::runtime_error with one line "cannot write PATH: REASON".
 
 // The page at full size as a 1-bit greyscale PNG. PNG's 1-bit grey order is
 // the pattern file's own (most significant bit leftmost, 0 black), so rows go

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <random>
 #include <unistd.h>
 
@@ -148,12 +149,17 @@ TEST(LimScanProgramTest, RoundTripOfChosenTexts)
     const std::string extra63(63, 'x');
     // Under code page 932 each of these is two bytes: U+65E5 U+672C (Nihon) U+8A9E.
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+    // A UTF-8 serial number longer than its 10 bytes, cut inside a character:
+    // the characters before the cut come back, still UTF-8.
+    const std::string cutSerial = "Gr\xC3\xBC\xC3\x9F" "eGr\xC3\xBC\xC3\x9F" "e";
+    const std::string cutSerialRead = "Gr\xC3\xBC\xC3\x9F" "eGr";
     const struct {
-        std::string tracking, serial, extra;
+        std::string tracking, serial, extra, serialRead;
     } cases[] = {
-        {tracking32, serial10, extra63},
-        {japanese + " tracking", "SN1", japanese + " extra"},
-        {"", "", ""},
+        {tracking32, serial10, extra63, serial10},
+        {japanese + " tracking", "SN1", japanese + " extra", "SN1"},
+        {"", "", "", ""},
+        {"cut", cutSerial, "", cutSerialRead},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tracking);
@@ -166,7 +172,7 @@ TEST(LimScanProgramTest, RoundTripOfChosenTexts)
         ASSERT_EQ(read.exitCode, kScanFound) << read.err;
         const nlohmann::json record = nlohmann::json::parse(read.out);
         EXPECT_EQ(record["tracking_text"], c.tracking);
-        EXPECT_EQ(record["serial_number"], c.serial);
+        EXPECT_EQ(record["serial_number"], c.serialRead);
         EXPECT_EQ(record["extra_text"], c.extra);
         EXPECT_EQ(record["user_name"], LoginName());
         EXPECT_EQ(record["date_time"], "");
@@ -196,6 +202,8 @@ TEST(LimScanProgramTest, ExitCodesAndMessages)
     WriteFileBytes(dir.file("garbage.lim"), "not a page at all");
     const std::string blank = dir.file("blank.pbm");
     WriteFileBytes(blank, "P1\n40 40\n" + std::string(1600, '0'));
+    const std::string fifo = dir.file("fifo.xml");  // refused at once, never waited on
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const struct {
         std::vector<std::string> arguments;
         int exitCode;
@@ -205,6 +213,7 @@ TEST(LimScanProgramTest, ExitCodesAndMessages)
         {{"--model", "16", blank}, kScanBadInput, "--model"},
         {{"--dark", "x", blank}, kScanBadInput, "--dark"},
         {{"--patterns", dir.file("none.xml"), blank}, kScanBadInput, "none.xml"},
+        {{"--patterns", fifo, blank}, kScanBadInput, "fifo.xml: not a regular file"},
         {{dir.file("missing.lim")}, kScanBadInput, "missing.lim"},
         {{dir.file("garbage.lim")}, kScanBadInput, "garbage.lim"},
         {{blank}, kScanNotFound, "no tracking data found"},

@@ -6,6 +6,9 @@
 
 #include <png.h>
 
+#include <csignal>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -199,6 +202,55 @@ TEST(LimView, ReplacesEarlierPreviewsWhole)
     EXPECT_EQ(copy.at(39, 2), 255);
     EXPECT_EQ(DecodePng(out + "/page.png").at(39, 2), 0);
     EXPECT_EQ(Entries(out).size(), 4u);
+}
+
+// Interrupted while it writes, limview leaves finished previews but no
+// temporary file, and ends by the signal.
+TEST(LimView, InterruptedRunLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const ProgramResult made = RunProgram({ELIPASSIST, LIMPACK, "/m=5", "/d=1", "/w=7016", "/h=9921",
+                                           "/p=" + dir.file("page.lim")},
+                                          {{"KORAL_LIM_TEST", ""}});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string out = dir.file("out");
+    const auto hidden = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : DirectoryEntries(out))
+            if (name[0] == '.')
+                names.push_back(name);
+        return names;
+    };
+    // On a busy machine the run may finish between the temporary file being
+    // seen and the signal arriving: it is tried again, and whatever the
+    // timing no temporary file may stay.
+    bool interrupted = false;
+    for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+        bool signalled = false;
+        const ProgramResult run = RunProgramUntil({LIMVIEW, dir.file("page.lim"), out}, {},
+                                                  [&] { return !hidden().empty(); }, SIGTERM, signalled);
+        EXPECT_TRUE(hidden().empty());
+        interrupted = signalled && run.exitCode == 128 + SIGTERM;
+    }
+    EXPECT_TRUE(interrupted) << "no run was caught while writing";
+}
+
+// Previews show the page's tracking dots: they are created as any new file
+// is, the umask taking its bits away.
+TEST(LimView, PreviewsHonourTheUmask)
+{
+    TempDir dir;
+    PatternImage page(40, 3);
+    WriteFileBytes(dir.file("page.lim"), PatternFileBytes(page));
+    const mode_t saved = umask(027);
+    const ProgramResult run = RunProgram({LIMVIEW, dir.file("page.lim"), dir.file("out")});
+    umask(saved);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* name : {"page.png", "copy.png", "page-overview.png", "copy-overview.png"}) {
+        struct stat info {};
+        ASSERT_EQ(stat(dir.file(std::string("out/") + name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u) << name;
+    }
 }
 
 } // namespace

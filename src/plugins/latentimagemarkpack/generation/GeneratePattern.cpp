@@ -2,18 +2,60 @@
 
 #include "patternformat/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
+#include "plugins/latentimagemarkpack/generation/GenerationError.h"
 #include "plugins/latentimagemarkpack/generation/ModelTable.h"
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/generation/ToAnsi.h"
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
 #include "platform/Path.h"
+#include "platform/TextConversion.h"
 
+#include <cerrno>
+#include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
 // The extra text's slot keeps 64 bytes; generation passes at most 63.
 constexpr std::size_t kExtraTextLimit = 63;
+
+// Whether anything is at `path` (a file of any kind, or something the
+// system will not let us look at); a missing entry is the only "no".
+bool IsPresent(const Tess::Path& path)
+{
+    struct stat info {};
+    if (::stat(path.native().c_str(), &info) == 0)
+        return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+// The cells from the pattern list file beside the output.
+bool CellsFromPatternList(const Tess::Path& patternList, std::int32_t modelIndex, std::int32_t darkPattern,
+                          PatternCells& cells)
+{
+    const ModelTable models = BuildModelTable();
+    std::string problem;
+    if (LookupPatternList(patternList, ModelIdentifier(models, modelIndex), darkPattern, cells, problem))
+        return true;
+    FailGeneration("pattern list file " + std::string(patternList.native().c_str()) + ": " + problem);
+    return false;
+}
+
+// The cells from the built-in catalogue.
+bool CellsFromCatalogue(std::int32_t modelIndex, std::int32_t darkPattern, PatternCells& cells)
+{
+    CataloguePair pair;
+    if (!LookupCatalogue(modelIndex, darkPattern, pair)) {
+        // No cells for this model: no page rather than one without protection.
+        FailGeneration("model index " + std::to_string(modelIndex) + " is outside 0 to " +
+                       std::to_string(kCatalogueModels - 1));
+        return false;
+    }
+    cells.remaining = ParseDotCellString(pair.remaining);
+    cells.vanishing = ParseDotCellString(pair.vanishing);
+    return true;
+}
 
 } // namespace
 
@@ -21,25 +63,23 @@ void GeneratePattern(std::int32_t modelIndex, std::int32_t darkPattern, const ch
                      const char16_t* outputPath, const char* serialNumber, const char* extraText,
                      std::int32_t pageWidth, std::int32_t pageHeight, std::int32_t landscape)
 {
+    const std::u16string_view output(outputPath);
+    if (!Tess::isWellFormedUtf16(output)) {
+        FailGeneration("the output path holds an unpaired surrogate; no file is written under another name");
+        return;
+    }
+
     const Tess::String tracking = toAnsi(trackingText);
     Tess::String extra = toAnsi(extraText);
     if (extra.size() > kExtraTextLimit)
         extra.resize(kExtraTextLimit);  // may split a double-byte character, as the slot expects bytes
 
-    const ModelTable models = BuildModelTable();
-    const Tess::Path patternList =
-        Tess::Path::fromWide(std::u16string_view(outputPath)).parent().join(kPatternListFileName);
-
+    const Tess::Path patternList = Tess::Path::fromWide(output).parent().join(kPatternListFileName);
     PatternCells cells;
-    if (patternList.fileExists()) {
-        cells = LookupPatternList(patternList, ModelIdentifier(models, modelIndex), darkPattern);
-    } else {
-        CataloguePair pair;
-        if (!LookupCatalogue(modelIndex, darkPattern, pair))
-            return;  // no cells for this model: no page rather than one without protection
-        cells.remaining = ParseDotCellString(pair.remaining);
-        cells.vanishing = ParseDotCellString(pair.vanishing);
-    }
+    const bool haveCells = IsPresent(patternList) ? CellsFromPatternList(patternList, modelIndex, darkPattern, cells)
+                                                  : CellsFromCatalogue(modelIndex, darkPattern, cells);
+    if (!haveCells)
+        return;
 
     renderPatternImage(tracking.c_str(), outputPath, serialNumber, extra.c_str(), pageWidth, pageHeight, landscape,
                        CellsForRenderer(cells.remaining), CellsForRenderer(cells.vanishing));

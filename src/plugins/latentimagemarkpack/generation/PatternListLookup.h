@@ -4,6 +4,7 @@
 #include "platform/Path.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The pattern list file that may lie beside a pattern file: a settings-store
@@ -19,7 +20,10 @@ struct PatternCells {
 };
 
 // Reads the section `modelIdentifier` of the pattern list file at `path` and
-// parses the two keys of the darkness (non-zero `darkPattern`: the Dark keys).
-// A file that cannot be read, a missing section, key or value all give empty
-// lists. The file is only read, never written.
-PatternCells LookupPatternList(const Tess::Path& path, std::string_view modelIdentifier, std::int32_t darkPattern);
+// parses the two keys of the darkness (non-zero `darkPattern`: the Dark keys)
+// into `cells`. A missing section, key or value gives empty lists. Returns
+// false, with `problem` telling why, when the file is not a regular file,
+// cannot be read or is not a settings-store document: a page drawn without
+// its cells would carry no protection. The file is only read, never written.
+bool LookupPatternList(const Tess::Path& path, std::string_view modelIdentifier, std::int32_t darkPattern,
+                       PatternCells& cells, std::string& problem);

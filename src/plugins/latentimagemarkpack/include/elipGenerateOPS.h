@@ -16,6 +16,12 @@
  * Nothing is returned and no exception leaves: the outcome is the file, which
  * replaces any file at the path whole, or is not written at all (a null text
  * or path, a model without cells, any failure).
+ *
+ * elipLastGenerationError tells a caller that found no file why: one line of
+ * UTF-8 naming the cause (e.g. "model index 16 is outside 0 to 15"), or ""
+ * when the last elipGenerateOPS call on the calling thread wrote its file.
+ * The text stays valid until the thread's next elipGenerateOPS call. A
+ * caller looks it up by name and does without it when it is absent.
  */
 
 #ifdef __cplusplus
@@ -41,6 +47,11 @@ typedef void (*ElipGenerateOPSFunction)(int modelIndex, int darkPattern, const c
 ELIP_GENERATE_OPS_API void elipGenerateOPS(int modelIndex, int darkPattern, const char* trackingText,
                                            const char16_t* outputPath, const char* serialNumber,
                                            const char* extraText, int pageWidth, int pageHeight, int landscape);
+
+/* The name, type and declaration of the failure report. */
+#define ELIP_LAST_GENERATION_ERROR_NAME "elipLastGenerationError"
+typedef const char* (*ElipLastGenerationErrorFunction)(void);
+ELIP_GENERATE_OPS_API const char* elipLastGenerationError(void);
 
 #ifdef __cplusplus
 }

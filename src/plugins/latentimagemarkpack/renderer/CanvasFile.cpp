@@ -25,12 +25,12 @@ constexpr std::size_t kPiecesPerWrite = 1024;
 // copied together first.
 class PatternFileWriter {
 public:
-    // Creates the temporary file for `path`, mode 0644. The file is flushed
-    // and renamed without waiting for the disk (no fsync): the rename follows
-    // as soon as the system holds the bytes.
+    // Creates the temporary file for `path` (mode 0666 less the umask). The
+    // file is flushed and renamed without waiting for the disk (no fsync):
+    // the rename follows as soon as the system holds the bytes.
     bool open(const Tess::String& path)
     {
-        return file_.open(path.c_str(), 0644, Tess::Platform::AtomicFileWriter::Sync::NoWait);
+        return file_.open(path.c_str(), Tess::Platform::kAtomicFileMode, Tess::Platform::AtomicFileWriter::Sync::NoWait);
     }
 
     // Queues a piece of the file; the memory must stay as it is until the

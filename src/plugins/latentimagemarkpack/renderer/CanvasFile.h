@@ -17,8 +17,8 @@
 // `path` is a zero-terminated UTF-16 path. The file is written under a
 // temporary name in the target's directory and renamed into place once
 // complete, so an existing file is replaced whole and a failed write leaves
-// neither a partial file nor the temporary one. The new file gets mode 0644.
-// It is renamed into place without waiting for the disk (no fsync).
+// neither a partial file nor the temporary one. The new file gets mode 0666
+// less the umask. It is renamed into place without waiting for the disk (no fsync).
 // Returns 1 on success, 0 when the canvas is null, not 1-bit or has no
 // pixels, when the path is null or empty, or when any file operation fails.
 int WriteCanvasFile(const std::uint8_t* canvas, const char16_t* path);

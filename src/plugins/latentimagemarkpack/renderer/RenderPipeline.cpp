@@ -1,5 +1,6 @@
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
 
+#include "plugins/latentimagemarkpack/generation/GenerationError.h"
 #include "plugins/latentimagemarkpack/renderer/CanvasFile.h"
 #include "plugins/latentimagemarkpack/renderer/LayoutPattern.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
@@ -8,8 +9,32 @@
 #include "plugins/latentimagemarkpack/renderer/TrackingData.h"
 #include "plugins/latentimagemarkpack/renderer/WordMask.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+
+namespace {
+
+std::string CanvasFailure(std::int32_t width, std::int32_t height)
+{
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width <= 0 || height <= 0)
+        return "a page of " + size + " is empty: width and height must be positive";
+    return "a page of " + size + " does not fit in memory";
+}
+
+std::string WordMaskFailure()
+{
+    const std::int32_t dpi = ScreenDpi();
+    if (dpi != kDefaultScreenDpi)
+        return "the word cannot be drawn at a screen resolution of " + std::to_string(dpi) +
+               " dpi (LIM_SCREEN_DPI): its characters are too large to draw";
+    return "the word cannot be drawn: no usable font face";
+}
+
+} // namespace
 
 bool CSettingDlg::GeneratePatternImage(const char* tracking, const char16_t* outputPath,
                                        const char* serial, const char* extra, std::int32_t pageWidth,
@@ -18,15 +43,19 @@ bool CSettingDlg::GeneratePatternImage(const char* tracking, const char16_t* out
 {
     try {
         TrackingRecord record;
-        if (!CollectTrackingData(*this, record))
+        if (!CollectTrackingData(*this, record)) {
+            FailGeneration("the tracking data could not be collected");
             return false;
+        }
         CopyCallTexts(record, tracking, serial, extra);
 
         const std::int32_t width = landscape != 0 ? pageHeight : pageWidth;
         const std::int32_t height = landscape != 0 ? pageWidth : pageHeight;
         DibBlock canvas = CreateCanvas(width, height);
-        if (canvas.empty())
+        if (canvas.empty()) {
+            FailGeneration(CanvasFailure(width, height));
             return false;
+        }
 
         // The state is large (mask accessor, record, payload area): keep it off the stack.
         auto state = std::make_unique<RenderState>();
@@ -34,12 +63,21 @@ bool CSettingDlg::GeneratePatternImage(const char* tracking, const char16_t* out
         state->canvasBitCount = DibBitCount(canvas.data());
         state->record = record;
 
-        if (!BuildWordMask(*state))
+        if (!BuildWordMask(*state)) {
+            FailGeneration(WordMaskFailure());
             return false;
-        if (LayoutPattern(*state, backgroundCells, wordCells) <= 0)
+        }
+        if (LayoutPattern(*state, backgroundCells, wordCells) <= 0) {
+            FailGeneration("the pattern could not be laid out on the page");
             return false;
-        return WriteCanvasFile(canvas.data(), outputPath) != 0;
+        }
+        if (WriteCanvasFile(canvas.data(), outputPath) == 0) {
+            FailGeneration(std::string("cannot write the pattern file: ") + std::strerror(errno));
+            return false;
+        }
+        return true;
     } catch (const std::bad_alloc&) {
+        FailGeneration("out of memory");
         return false;
     }
 }

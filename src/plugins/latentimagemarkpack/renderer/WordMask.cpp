@@ -23,7 +23,6 @@ namespace {
 constexpr std::size_t kXPelsPerMeterOffset = 24;
 constexpr std::size_t kYPelsPerMeterOffset = 28;
 
-constexpr std::int32_t kDefaultScreenDpi = 96;
 constexpr std::int32_t kWordPointSize = 625;   // character height in points
 constexpr std::int32_t kPointsPerInch = 72;
 constexpr std::int32_t kMaskGuardPx = 8;

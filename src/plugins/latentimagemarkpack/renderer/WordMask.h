@@ -44,6 +44,9 @@ struct WordFace {
     Tess::String family;      // family name of the matched face, e.g. "Liberation Sans"
 };
 
+// The screen resolution when LIM_SCREEN_DPI does not give one.
+constexpr std::int32_t kDefaultScreenDpi = 96;
+
 // Logical pixels per inch of the screen in y: 96, or the positive decimal
 // integer in the environment variable LIM_SCREEN_DPI (anything else is ignored).
 std::int32_t ScreenDpi() noexcept;

@@ -1,6 +1,7 @@
 #include "patternformat/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
+#include "plugins/latentimagemarkpack/generation/GenerationError.h"
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
 #include "platform/TextConversion.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +38,14 @@ std::vector<std::int32_t> Ints(const CellList& cells)
     return {cells.begin(), cells.end()};
 }
 
+PatternCells Lookup(const std::string& file, std::string_view model, std::int32_t dark)
+{
+    PatternCells cells;
+    std::string problem;
+    EXPECT_TRUE(LookupPatternList(Tess::Path(file), model, dark, cells, problem)) << problem;
+    return cells;
+}
+
 class GeneratePatternTest : public testing::Test {
 protected:
     // Runs generation with fixed texts; returns the pattern file's bytes ("" when none was written).
@@ -42,6 +53,7 @@ protected:
                          std::int32_t width = kWidth, std::int32_t height = kHeight, std::int32_t landscape = 0)
     {
         const Tess::WString path = Tess::toWide(output);
+        BeginGeneration();
         GeneratePattern(model, dark, "Track 42", path.c_str(), "SN0001", "Extra", width, height, landscape);
         return ReadFileBytes(output);
     }
@@ -71,17 +83,17 @@ protected:
 TEST_F(GeneratePatternTest, PatternListReadsTheModelsSectionAndTheDarknessKeys)
 {
     WriteFileBytes(dir.file("Qvxlim.xml"), kPatternList);
-    const Tess::Path path(dir.file("Qvxlim.xml"));
+    const std::string path = dir.file("Qvxlim.xml");
 
-    const PatternCells dark = LookupPatternList(path, "MFP-A04", 1);
+    const PatternCells dark = Lookup(path, "MFP-A04", 1);
     EXPECT_EQ(Ints(dark.remaining), (std::vector<std::int32_t>{12, 12, 5, 0, 6, 0, 5, 1, 6, 1, -1, -1}));
     EXPECT_EQ(Ints(dark.vanishing), (std::vector<std::int32_t>{6, 6, 3, 0, 0, 3, -1, -1}));
 
-    const PatternCells light = LookupPatternList(path, "MFP-A04", 0);
+    const PatternCells light = Lookup(path, "MFP-A04", 0);
     EXPECT_EQ(Ints(light.remaining), (std::vector<std::int32_t>{4, 4, 1, 1, 2, 1}));   // blanks, no terminator
     EXPECT_EQ(Ints(light.vanishing), (std::vector<std::int32_t>{8, 8, 0, 0, -1, -1}));
 
-    const PatternCells other = LookupPatternList(path, "MFP-A03", 1);
+    const PatternCells other = Lookup(path, "MFP-A03", 1);
     EXPECT_TRUE(other.remaining.empty());
     EXPECT_TRUE(other.vanishing.empty());
 }
@@ -93,8 +105,8 @@ TEST_F(GeneratePatternTest, PatternListBesideTheOutputReplacesTheCatalogue)
     stat(dir.file("Qvxlim.xml").c_str(), &before);
 
     // Index 12 is "MFP-A04": the file's cells, dark and light.
-    const PatternCells dark = LookupPatternList(Tess::Path(dir.file("Qvxlim.xml")), "MFP-A04", 1);
-    const PatternCells light = LookupPatternList(Tess::Path(dir.file("Qvxlim.xml")), "MFP-A04", 0);
+    const PatternCells dark = Lookup(dir.file("Qvxlim.xml"), "MFP-A04", 1);
+    const PatternCells light = Lookup(dir.file("Qvxlim.xml"), "MFP-A04", 0);
     TempDir other;
     EXPECT_EQ(Generate(dir.file("dark.lim"), 12, 1), Render(other.file("dark.lim"), dark.remaining, dark.vanishing));
     EXPECT_EQ(Generate(dir.file("light.lim"), 12, 0), Render(other.file("light.lim"), light.remaining, light.vanishing));
@@ -125,21 +137,54 @@ TEST_F(GeneratePatternTest, WithoutAPatternListTheCatalogueIsUsed)
     }
 }
 
-TEST_F(GeneratePatternTest, BadPatternListsGiveEmptyCellsNotACrash)
+// Bad values in a well-formed document read as empty cells: the page then
+// carries only the solid markers, as for a model without a section.
+TEST_F(GeneratePatternTest, BadValuesInAPatternListGiveEmptyCells)
 {
     TempDir reference;
     const std::string none = Render(reference.file("none.lim"), {}, {});
-    const char* documents[] = {
-        "this is not XML at all",
-        "<SettingsStore><Section key=\"MFP-A04\">",
-        "<SettingsStore><Section key=\"MFP-A04\"><Setting key=\"DarkPtRemainingDots\">hello</Setting>"
-        "<Setting key=\"DarkPtVanishingDots\">{,},{}}</Setting></Section></SettingsStore>",
-        "",
+    WriteFileBytes(dir.file("Qvxlim.xml"),
+                   "<SettingsStore><Section key=\"MFP-A04\"><Setting key=\"DarkPtRemainingDots\">hello</Setting>"
+                   "<Setting key=\"DarkPtVanishingDots\">{,},{}}</Setting></Section></SettingsStore>");
+    EXPECT_EQ(Generate(dir.file("page.lim"), 12, 1), none);
+    EXPECT_STREQ(GenerationFailure(), "");
+}
+
+// A pattern list file that is there but cannot be used writes no page at
+// all (a page drawn without its cells would carry no protection), and the
+// reason names the file. A FIFO is refused at once, not waited on.
+TEST_F(GeneratePatternTest, UnusablePatternListWritesNoPage)
+{
+    const std::string list = dir.file("Qvxlim.xml");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"not XML", [&] { WriteFileBytes(list, "this is not XML at all"); }, "not XML"},
+        {"empty", [&] { WriteFileBytes(list, ""); }, "not XML"},
+        {"truncated", [&] { WriteFileBytes(list, std::string(kPatternList).substr(0, 120)); }, "not XML"},
+        {"another document", [&] { WriteFileBytes(list, "<Settings/>"); }, "not a settings-store document"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(list.c_str(), 0644), 0); }, "not a regular file"},
+        {"a device", [&] { ASSERT_EQ(::symlink("/dev/zero", list.c_str()), 0); }, "not a regular file"},
+        {"a directory", [&] { ASSERT_EQ(::mkdir(list.c_str(), 0755), 0); }, "a directory"},
     };
-    for (const char* document : documents) {
-        SCOPED_TRACE(document);
-        WriteFileBytes(dir.file("Qvxlim.xml"), document);
-        EXPECT_EQ(Generate(dir.file("page.lim"), 12, 1), none);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(Generate(dir.file("page.lim"), 12, 1), "");
+        EXPECT_FALSE(FileExists(dir.file("page.lim")));
+        const std::string reason = GenerationFailure();
+        EXPECT_EQ(reason.rfind("pattern list file " + list + ": ", 0), 0u) << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        ::rmdir(list.c_str());
+        ::unlink(list.c_str());
+    }
+    if (::geteuid() != 0) {  // the superuser reads any file
+        WriteFileBytes(list, kPatternList);
+        ASSERT_EQ(::chmod(list.c_str(), 0), 0);
+        EXPECT_EQ(Generate(dir.file("page.lim"), 12, 1), "");
+        EXPECT_NE(std::string(GenerationFailure()).find("Permission denied"), std::string::npos);
     }
 }
 
@@ -186,5 +231,21 @@ TEST_F(GeneratePatternTest, NoFileForBadSizesModelsOrDirectories)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Generate(c.output, c.model, 1, c.width, c.height), "");
         EXPECT_FALSE(FileExists(c.output));
+        EXPECT_STRNE(GenerationFailure(), "");
     }
+    Generate(dir.file("g.lim"), 16, 1);
+    EXPECT_STREQ(GenerationFailure(), "model index 16 is outside 0 to 15");
+}
+
+// An output path with an unpaired surrogate cannot be converted without
+// loss: no file is written, neither under a replaced name nor elsewhere.
+TEST_F(GeneratePatternTest, OutputPathThatCannotBeConvertedWritesNothing)
+{
+    Tess::WString path = Tess::toWide(dir.file("page"));
+    path += u'\xD800';
+    path += u".lim";
+    BeginGeneration();
+    GeneratePattern(1, 1, "Track 42", path.c_str(), "SN0001", "Extra", kWidth, kHeight, 0);
+    EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
+    EXPECT_NE(std::string(GenerationFailure()).find("unpaired surrogate"), std::string::npos);
 }
