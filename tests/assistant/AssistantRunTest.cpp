@@ -209,8 +209,9 @@ TEST_F(AssistantRunTest, InterruptedRunLeavesNoTemporaryFile)
                 [&] { return !temporaryFiles().empty(); }, signalNumber, signalled);
             EXPECT_TRUE(temporaryFiles().empty());
             interrupted = signalled && result.exitCode == 128 + signalNumber;
-            if (interrupted)
+            if (interrupted) {
                 EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
+            }
             unlink(dir.file("page.lim").c_str());
         }
         EXPECT_TRUE(interrupted) << "no run was caught while writing";
