@@ -7,16 +7,20 @@
 
 namespace {
 
-Tess::WString wideText(const WireCore::json& value)
+// Reads the text field `key` into `text`: empty when the object lacks it.
+// False when it holds a value that is not a string.
+bool readText(const WireCore::json& fields, const char* key, Tess::WString& text)
 {
-    const std::u16string text = value.toWString();
-    return Tess::WString(text.begin(), text.end());
-}
-
-// An optional field: read only when the object has the key.
-Tess::WString optionalText(const WireCore::json& fields, const char* key)
-{
-    return fields.has(key) ? wideText(fields[key]) : Tess::WString();
+    if (!fields.has(key)) {
+        text.clear();
+        return true;
+    }
+    const WireCore::json value = fields[key];
+    if (value.kind() != WireCore::Kind::string)
+        return false;
+    const std::u16string wide = value.toWString();
+    text.assign(wide.begin(), wide.end());
+    return true;
 }
 
 } // namespace
@@ -25,14 +29,15 @@ std::string CreateFileLink(const WireCore::json& fields)
 {
     try {
         Tess::Platform::FileLinkRequest request;
-        request.exePath = wideText(fields["exe_path"]);
-        request.description = wideText(fields["description"]);
-        request.arguments = optionalText(fields, "arguments");
-        request.icon = optionalText(fields, "icon");
-        request.workingDirectory = optionalText(fields, "workingdirectory");
-        request.shortcutName = optionalText(fields, "shortcutname");
+        Tess::WString destination;
+        if (!readText(fields, "exe_path", request.exePath) || !readText(fields, "description", request.description) ||
+            !readText(fields, "arguments", request.arguments) || !readText(fields, "icon", request.icon) ||
+            !readText(fields, "workingdirectory", request.workingDirectory) ||
+            !readText(fields, "shortcutname", request.shortcutName) ||
+            !readText(fields, "destination", destination))
+            return "fail";
         if (fields.has("destination"))
-            request.destination = wideText(fields["destination"]);
+            request.destination = destination;
 
         const Tess::Platform::LinkFolders folders{Tess::Platform::desktopDirectory(),
                                                   Tess::Platform::commonProgramsDirectory()};

@@ -11,9 +11,13 @@
 // ".lnk"; else the file name of exe_path without extension, else its drive
 // letter) and "destination" ("desktop": the user's desktop folder; anything
 // else or absent: the all-users programs folder).
-// Returns the full path of the link file, or "fail" when the name cannot be
-// formed, is not a plain file name (a '/' or '\', "..", a control character),
-// the path would pass 260 UTF-16 units with its terminator, or the file cannot
-// be written; nothing is written then. An existing link at the path is
-// replaced. Runs on the caller's thread; folders are looked up on each call.
+// Returns the full path of the link file, or "fail" when a field given is not
+// a string, any text holds U+0000, the name cannot be formed, is not a plain
+// file name (a '/' or '\', "..", dots alone, a control character) or holds a
+// character that changes how it is shown (bidirectional controls, line and
+// paragraph separators: see Tess::Platform::hasDisplayControl), the path would
+// pass 260 UTF-16 units with its terminator, or the file cannot be written;
+// nothing is written then. An absent field is the empty text. An existing
+// link at the path is replaced. Runs on the caller's thread; folders are
+// looked up on each call.
 std::string CreateFileLink(const WireCore::json& fields);

@@ -1,9 +1,5 @@
 #include "wixbridge/WixInstaller.h"
 
-#include <SFML/System/Sleep.hpp>
-#include <SFML/System/Thread.hpp>
-#include <SFML/System/Time.hpp>
-
 #include <string_view>
 
 namespace {
@@ -51,56 +47,57 @@ WireCore::json WixInstaller::Apply() {
 }
 
 WireCore::json WixInstaller::GetPackageState() {
+    std::lock_guard<std::mutex> lock(mutex_);
     return packageState_;
 }
 
 WireCore::json WixInstaller::GetResult() {
+    std::lock_guard<std::mutex> lock(mutex_);
     return result_;
 }
 
 WireCore::json WixInstaller::SetResult(WireCore::json result) {
+    std::lock_guard<std::mutex> lock(mutex_);
     result_ = std::move(result);
     return result_;
 }
 
-std::string WixInstaller::launchAction() const {
-    std::lock_guard<std::mutex> lock(launchActionMutex_);
-    return launchAction_;
-}
-
 WireCore::json WixInstaller::GetLaunchAction() {
-    if (std::string known = launchAction(); !known.empty()) {
-        return WireCore::json(known);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!launchAction_.empty()) {
+        return WireCore::json(launchAction_);
     }
-    // Ask the host window and wait, on a worker, until its answer arrives
-    // through SetLaunchAction on some other thread.
-    sf::Thread worker([this] {
-        post(WM_COMMAND, ID_BRIDGE_LAUNCH_ACTION, 0);
-        while (launchAction().empty()) {
-            sf::sleep(sf::milliseconds(2));
-        }
-    });
-    worker.launch();
-    worker.wait();
-    return WireCore::json(launchAction());
+    // Ask the host window, then wait (the mutex released meanwhile) until its
+    // answer arrives through SetLaunchAction on some other thread.
+    lock.unlock();
+    post(WM_COMMAND, ID_BRIDGE_LAUNCH_ACTION, 0);
+    lock.lock();
+    launchActionSet_.wait(lock, [this] { return !launchAction_.empty(); });
+    return WireCore::json(launchAction_);
 }
 
 WireCore::json WixInstaller::SetLaunchAction(WireCore::json action) {
     std::string text = action.toString();
     {
-        std::lock_guard<std::mutex> lock(launchActionMutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         launchAction_ = text;
     }
+    launchActionSet_.notify_all();
     return WireCore::json(text);
 }
 
 WireCore::json WixInstaller::GetLaunchDisplay() {
+    std::lock_guard<std::mutex> lock(mutex_);
     return WireCore::json(launchDisplay_);
 }
 
 WireCore::json WixInstaller::SetLaunchDisplay(WireCore::json display) {
-    launchDisplay_ = display.toString();
-    return WireCore::json(launchDisplay_);
+    std::string text = display.toString();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        launchDisplay_ = text;
+    }
+    return WireCore::json(text);
 }
 
 WireCore::json WixInstaller::Cancel() {

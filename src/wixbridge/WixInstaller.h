@@ -4,6 +4,7 @@
 #include "platform/bus/TSWindow.h"
 #include "platform/bus/WireJson.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -25,9 +26,12 @@ TESS_API int BridgeActionNumber(const std::string& action);
 // asynchronous and its result is not checked; without a window nothing is
 // posted.
 //
-// Threads: the bus may call from any thread. Only the launch action is
-// guarded (GetLaunchAction waits on one thread while SetLaunchAction fills it
-// in on another); calling the other setters concurrently is not supported.
+// Threads: the bus may call any method from any thread, and it does: the host
+// window answers requests (SetLaunchAction, SetResult) from its own thread
+// while the bus thread calls the getters. All stored state (package state,
+// result, launch action and launch display) is guarded by one mutex, held
+// only to copy a value in or out; GetLaunchAction waits with the mutex
+// released, so that the setters can run while it waits.
 class TESS_API WixInstaller {
 public:
     // No window: messages cannot be posted.
@@ -44,8 +48,8 @@ public:
     WireCore::json GetResult();                     // "-1" until SetResult
     WireCore::json SetResult(WireCore::json result);   // stores any value and gives it back
     // The launch action. When none is known it posts WM_COMMAND with
-    // ID_BRIDGE_LAUNCH_ACTION and blocks, checking every 2 ms without a time
-    // limit, until SetLaunchAction on another thread stores a non-empty text.
+    // ID_BRIDGE_LAUNCH_ACTION and blocks, without a time limit, until
+    // SetLaunchAction on another thread stores a non-empty text.
     WireCore::json GetLaunchAction();
     WireCore::json SetLaunchAction(WireCore::json action);     // stores its text; gives it as a string
     WireCore::json GetLaunchDisplay();
@@ -57,12 +61,14 @@ public:
 
 private:
     void post(UINT msg, WPARAM wParam, LPARAM lParam);
-    std::string launchAction() const;
 
+    TSWindow* window_ = nullptr;   // set once at construction
+
+    // Signalled when a launch action is stored; waited on with mutex_.
+    std::condition_variable launchActionSet_;
+    std::mutex mutex_;             // guards every member below
     WireCore::json packageState_;
-    TSWindow* window_ = nullptr;
     WireCore::json result_{"-1"};
-    mutable std::mutex launchActionMutex_;   // guards launchAction_
     std::string launchAction_;
     std::string launchDisplay_;
 };

@@ -59,12 +59,39 @@ TEST_F(FileLinkTest, AnswersPathOrFail)
         {R"("C:\\P\\tool.exe")", "fail"},
         {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "shortcutname": "..\\up"})", "fail"},
         {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "shortcutname": "a\u0001b"})", "fail"},
+        // U+0000 in any text field.
+        {R"({"exe_path": "C:\\App\u0000\\evil.exe", "description": "", "shortcutname": "App"})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "a\u0000b"})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "arguments": "-x\u0000"})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "icon": "\u0000"})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "workingdirectory": "C:\u0000"})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "shortcutname": "tool\u0000"})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "destination": "desktop\u0000"})", "fail"},
+        // Names that hide what they are.
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "shortcutname": "."})", "fail"},
+        {R"({"exe_path": "C:\\P\\..exe", "description": ""})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "shortcutname": "tool\u202Etxt.exe"})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool\u2066.exe", "description": ""})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "shortcutname": "a\u2029b"})", "fail"},
+        // Text fields holding something else than a string.
+        {R"({"exe_path": 5, "description": ""})", "fail"},
+        {R"({"exe_path": {"path": "C:\\P\\tool.exe"}, "description": ""})", "fail"},
+        {R"({"exe_path": null, "description": "", "shortcutname": "tool"})", "fail"},
+        {R"({"exe_path": true, "description": "", "shortcutname": "tool"})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": 5})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "arguments": 1})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "icon": {}})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "workingdirectory": false})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "shortcutname": 7})", "fail"},
+        {R"({"exe_path": "C:\\P\\tool.exe", "description": "", "destination": 1})", "fail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
         const std::string answer = CreateFileLink(WireCore::json::parse(c.fields));
         if (std::string(c.answer) == "fail") {
             EXPECT_EQ(answer, "fail");
+            EXPECT_TRUE(DirectoryEntries(root.file("desktop")).empty());
+            EXPECT_TRUE(DirectoryEntries(root.file("programs")).empty());
         } else {
             EXPECT_EQ(answer, root.file(c.answer));
             EXPECT_TRUE(FileExists(answer));

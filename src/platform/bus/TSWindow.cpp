@@ -19,6 +19,17 @@ std::optional<PostedMessage> MessageQueue::wait() {
     return message;
 }
 
+std::optional<PostedMessage> MessageQueue::waitFor(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    posted_.wait_for(lock, timeout, [this] { return !messages_.empty() || closed_; });
+    if (messages_.empty()) {
+        return std::nullopt;
+    }
+    const PostedMessage message = messages_.front();
+    messages_.pop_front();
+    return message;
+}
+
 std::optional<PostedMessage> MessageQueue::tryTake() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (messages_.empty()) {

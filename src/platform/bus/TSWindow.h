@@ -2,6 +2,7 @@
 
 #include "platform/Export.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,8 @@ public:
     // Blocks until a message is there or the queue is closed; nothing after
     // closing once the queue is empty.
     std::optional<PostedMessage> wait();
+    // Like wait, but gives up after `timeout`: nothing then, as when closed.
+    std::optional<PostedMessage> waitFor(std::chrono::milliseconds timeout);
     std::optional<PostedMessage> tryTake();
     // Wakes every waiter; posting after closing still appends.
     void close();

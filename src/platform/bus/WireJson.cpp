@@ -2,7 +2,9 @@
 
 #include "platform/bus/WireException.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 namespace WireCore {
 
@@ -92,9 +94,39 @@ std::u16string utf8ToUtf16(std::string_view narrow) {
     return out;
 }
 
+// How a value's kind is named in messages (which never repeat the value).
+std::string kindName(const nlohmann::json& value) {
+    switch (value.type()) {
+    case nlohmann::json::value_t::null:
+        return "null";
+    case nlohmann::json::value_t::object:
+        return "an object";
+    case nlohmann::json::value_t::array:
+        return "an array";
+    case nlohmann::json::value_t::string:
+        return "a string";
+    case nlohmann::json::value_t::boolean:
+        return "a boolean";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+        return "an integer";
+    case nlohmann::json::value_t::number_float:
+        return "a fraction";
+    case nlohmann::json::value_t::binary:
+        return "binary data";
+    case nlohmann::json::value_t::discarded:
+        break;
+    }
+    return "a discarded value";
+}
+
+std::string tooDeepMessage() {
+    return "a value nested deeper than " + std::to_string(kMaxDepth) + " levels is not a bus value";
+}
+
 // Checks that a parsed value holds only bus kinds, turning unsigned integers
-// into signed ones.
-nlohmann::json toBusValue(const nlohmann::json& value) {
+// into signed ones. `depth` is the number of objects around the value.
+nlohmann::json toBusValue(const nlohmann::json& value, std::size_t depth) {
     switch (value.type()) {
     case nlohmann::json::value_t::null:
     case nlohmann::json::value_t::string:
@@ -104,21 +136,36 @@ nlohmann::json toBusValue(const nlohmann::json& value) {
     case nlohmann::json::value_t::number_unsigned: {
         const auto number = value.get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            throw WireException("integer " + value.dump() + " does not fit in 64 bits");
+            throw WireException("integer " + std::to_string(number) + " does not fit in 64 bits");
         }
         return static_cast<std::int64_t>(number);
     }
     case nlohmann::json::value_t::object: {
+        if (depth + 1 > kMaxDepth) {
+            throw WireException(tooDeepMessage());
+        }
         nlohmann::json result = nlohmann::json::object();
         for (const auto& item : value.items()) {
-            result[item.key()] = toBusValue(item.value());
+            result[item.key()] = toBusValue(item.value(), depth + 1);
         }
         return result;
     }
     default:
         throw WireException("bus values are null, objects, strings, booleans and integers, not " +
-                            value.dump());
+                            kindName(value));
     }
+}
+
+// Nesting depth of a bus value in objects (0 for any other kind).
+std::size_t depthOf(const nlohmann::json& value) {
+    if (!value.is_object()) {
+        return 0;
+    }
+    std::size_t deepest = 0;
+    for (const auto& member : value) {
+        deepest = std::max(deepest, depthOf(member));
+    }
+    return deepest + 1;
 }
 
 const nlohmann::json& emptyObject() {
@@ -127,6 +174,26 @@ const nlohmann::json& emptyObject() {
 }
 
 } // namespace
+
+nlohmann::json parseNative(std::string_view text, std::size_t maxDepth) {
+    // The parser reports each object or array as it starts, with the number
+    // of containers around it; a container beyond the limit stops the
+    // parse before anything inside it is read.
+    const nlohmann::json::parser_callback_t limitDepth = [maxDepth](int depth, nlohmann::json::parse_event_t event,
+                                                                    nlohmann::json& /*parsed*/) {
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
+            static_cast<std::size_t>(depth) >= maxDepth) {
+            throw WireException("JSON text nested deeper than " + std::to_string(maxDepth) + " levels");
+        }
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(text, limitDepth);
+    } catch (const nlohmann::json::exception& e) {
+        throw WireException(std::string("malformed JSON: ") + e.what());
+    }
+}
 
 json::json(Kind kind) {
     switch (kind) {
@@ -170,18 +237,12 @@ json::json(const std::u16string& text) : value_(utf16ToUtf8(text)) {}
 json::json(bool value) : value_(value) {}
 
 json json::parse(std::string_view text) {
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw WireException(std::string("malformed JSON: ") + e.what());
-    }
-    return fromNative(parsed);
+    return fromNative(parseNative(text));
 }
 
 json json::fromNative(const nlohmann::json& value) {
     json result;
-    result.value_ = toBusValue(value);
+    result.value_ = toBusValue(value, 0);
     return result;
 }
 
@@ -216,7 +277,11 @@ json json::operator[](const std::string& key) const {
 
 void json::set(const std::string& key, json value) {
     if (!value_.is_null() && !value_.is_object()) {
-        throw WireException("cannot set member \"" + key + "\" of a value that is not an object");
+        throw WireException("cannot set member \"" + key + "\" of " + kindName(value_) +
+                            ", which is not an object");
+    }
+    if (depthOf(value.value_) + 1 > kMaxDepth) {
+        throw WireException(tooDeepMessage());
     }
     value_[key] = std::move(value.value_);
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,13 +16,26 @@ namespace WireCore {
 // The kinds of value the bus carries.
 enum class Kind { null, object, string, boolean, integer };
 
+// The deepest nesting a bus value may have, counted in objects: {} and
+// {"a": 1} are 1 deep, {"a": {}} is 2 deep. Text nested deeper (arrays
+// counted alike) is refused while it is read, before it is built, and deeper
+// values are refused wherever one is made (fromNative, set), so that every
+// walk over a value (conversion, comparison, copy, stringify) stays well
+// within a thread's stack.
+inline constexpr std::size_t kMaxDepth = 512;
+
+// Reads JSON text into a nlohmann value, refusing with WireException
+// malformed text and text whose objects and arrays nest deeper than maxDepth
+// (the deep part is never built). The value is not checked for bus kinds.
+TESS_API nlohmann::json parseNative(std::string_view text, std::size_t maxDepth = kMaxDepth);
+
 // A bus value: null, an object (members by narrow key, kept in key order),
 // a string (narrow text is UTF-8), a boolean or a 64-bit integer.
 //
 // Reading a key the value does not hold gives null, whose text is empty; the
 // same holds for reading any key of a value that is not an object. Writing a
 // member of null turns it into an object first; writing a member of any other
-// non-object throws WireException.
+// non-object throws WireException. No value nests deeper than kMaxDepth.
 // Not synchronised: one value is used by one thread at a time.
 class TESS_API json {
 public:
@@ -40,7 +54,9 @@ public:
     json(T value) : value_(static_cast<std::int64_t>(value)) {}
 
     // Reads JSON text. Arrays, fractions and integers outside 64 bits are not
-    // bus values: they throw WireException, as does malformed text.
+    // bus values: they throw WireException, as do malformed text and text
+    // nested deeper than kMaxDepth. Error messages name the offending kind
+    // and never repeat the value.
     static json parse(std::string_view text);
     // Takes a parsed nlohmann value under the same rules as parse.
     static json fromNative(const nlohmann::json& value);
@@ -60,6 +76,7 @@ public:
 
     // Member access (see the class comment for missing keys).
     json operator[](const std::string& key) const;
+    // WireException when the result would nest deeper than kMaxDepth.
     void set(const std::string& key, json value);
     bool has(const std::string& key) const;
     std::size_t size() const;   // members of an object, 0 for anything else

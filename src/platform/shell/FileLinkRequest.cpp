@@ -28,13 +28,29 @@ WindowsPathParts splitWindowsPath(std::u16string_view path)
 
 bool isPlainFileName(std::u16string_view name)
 {
-    if (name.empty() || name.find(u"..") != std::u16string_view::npos)
+    if (name.empty() || name.find(u"..") != std::u16string_view::npos ||
+        name.find_first_not_of(u'.') == std::u16string_view::npos)
         return false;
     for (char16_t unit : name) {
         if (unit == u'/' || unit == u'\\' || unit < 0x20 || (unit >= 0x7F && unit <= 0x9F))
             return false;
     }
     return true;
+}
+
+bool hasDisplayControl(std::u16string_view text)
+{
+    for (char16_t unit : text) {
+        if (unit == 0x061C || unit == 0x200E || unit == 0x200F || (unit >= 0x202A && unit <= 0x202E) ||
+            (unit >= 0x2066 && unit <= 0x2069) || unit == 0x2028 || unit == 0x2029)
+            return true;
+    }
+    return false;
+}
+
+bool isLinkName(std::u16string_view name)
+{
+    return isPlainFileName(name) && !hasDisplayControl(name);
 }
 
 const String& chooseLinkFolder(const FileLinkRequest& request, const LinkFolders& folders)
@@ -60,7 +76,7 @@ String linkFilePath(const FileLinkRequest& request, const LinkFolders& folders)
 {
     const WString name = formLinkName(request);
     const String& folder = chooseLinkFolder(request, folders);
-    if (!isPlainFileName(name) || folder.empty())
+    if (!isLinkName(name) || folder.empty())
         return String();
 
     String path = folder;
@@ -75,6 +91,12 @@ String linkFilePath(const FileLinkRequest& request, const LinkFolders& folders)
 
 String createFileLink(const FileLinkRequest& request, const LinkFolders& folders)
 {
+    const auto holdsNul = [](std::u16string_view text) { return text.find(u'\0') != std::u16string_view::npos; };
+    if (holdsNul(request.exePath) || holdsNul(request.description) || holdsNul(request.arguments) ||
+        holdsNul(request.icon) || holdsNul(request.workingDirectory) || holdsNul(request.shortcutName) ||
+        (request.destination && holdsNul(*request.destination)))
+        return String();
+
     const String path = linkFilePath(request, folders);
     if (path.empty())
         return String();

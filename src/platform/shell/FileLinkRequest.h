@@ -20,9 +20,21 @@ struct WindowsPathParts {
 };
 WindowsPathParts splitWindowsPath(std::u16string_view path);
 
-// True when `name` can stand as one file name inside a folder: not empty, no
-// '/' or '\', no "..", no control character (U+0000 to U+001F, U+007F to U+009F).
+// True when `name` can stand as one file name inside a folder: not empty, not
+// made of dots alone, no '/' or '\', no "..", no control character (U+0000 to
+// U+001F, U+007F to U+009F).
 bool isPlainFileName(std::u16string_view name);
+
+// True when `text` holds a character that changes how the text around it is
+// shown: the bidirectional marks and controls (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069) or the line and paragraph separators
+// (U+2028, U+2029). A name holding one can be shown as something else than it
+// is ("tool\u202Eexe.txt" shows as "tooltxt.exe").
+bool hasDisplayControl(std::u16string_view text);
+
+// True when `name` can be a link's name: a plain file name without display
+// controls.
+bool isLinkName(std::u16string_view name);
 
 // A request for a shortcut to an installed program. Absent texts are empty.
 struct FileLinkRequest {
@@ -55,13 +67,15 @@ const String& chooseLinkFolder(const FileLinkRequest& request, const LinkFolders
 WString formLinkName(const FileLinkRequest& request);
 
 // The full path of the link file, <folder>/<name>.lnk. Empty when the name
-// cannot be formed or is not a plain file name, when the folder is unknown,
-// or when the path would not fit in kMaxLinkPathUnits.
+// cannot be formed or is not a link name (isLinkName), when the folder is
+// unknown, or when the path would not fit in kMaxLinkPathUnits.
 String linkFilePath(const FileLinkRequest& request, const LinkFolders& folders);
 
 // Writes the shortcut the request describes and returns its path. Returns
-// empty, having written nothing, when linkFilePath gives nothing or the file
-// cannot be written (an existing link at the path then stays as it was).
+// empty, having written nothing, when any text of the request holds U+0000
+// (the link's zero-terminated copies would cut it short), when linkFilePath
+// gives nothing or when the file cannot be written (an existing link at the
+// path then stays as it was).
 // The folder is not created. An existing link at the path is replaced.
 String createFileLink(const FileLinkRequest& request, const LinkFolders& folders);
 

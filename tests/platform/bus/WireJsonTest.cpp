@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,118 @@ TEST(WireJson, ParseTakesBusKindsOnly) {
     for (const char* bad : {"[1, 2]", "1.5", R"({"a": [1]})", "18446744073709551615", "{", ""}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(json::parse(bad), WireException);
+    }
+}
+
+// `depth` objects (or arrays), one inside the other.
+std::string nestedText(std::size_t depth, char open = '{') {
+    const std::string opener = open == '{' ? "{\"a\":" : "[";
+    std::string text;
+    for (std::size_t i = 1; i < depth; ++i) {
+        text += opener;
+    }
+    text += open == '{' ? "{}" : "[]";
+    text += std::string(depth - 1, open == '{' ? '}' : ']');
+    return text;
+}
+
+TEST(WireJson, NestingBeyondTheLimitIsRefusedWhileReading) {
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {nestedText(WireCore::kMaxDepth), true},
+        {nestedText(WireCore::kMaxDepth + 1), false},
+        // Far too deep for any recursive walk over the text.
+        {nestedText(50000), false},
+        {nestedText(50000, '['), false},
+        {"{\"a\":" + nestedText(50000, '[') + "}", false},
+        // Unbalanced: refused at the depth limit, long before the end.
+        {std::string(1000000, '['), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40) + "... (" + std::to_string(c.text.size()) + " bytes)");
+        if (c.accepted) {
+            EXPECT_EQ(json::parse(c.text).kind(), Kind::object);
+            EXPECT_EQ(WireCore::parseNative(c.text).dump(), c.text);
+            continue;
+        }
+        for (const auto& read : std::vector<std::function<void()>>{[&] { json::parse(c.text); },
+                                                                   [&] { WireCore::parseNative(c.text); }}) {
+            try {
+                read();
+                ADD_FAILURE() << "accepted";
+            } catch (const WireException& e) {
+                EXPECT_NE(std::string(e.what()).find("deeper than"), std::string::npos) << e.what();
+            }
+        }
+    }
+    // A caller may ask for a lower limit.
+    EXPECT_NO_THROW(WireCore::parseNative("[[1]]", 2));
+    EXPECT_THROW(WireCore::parseNative("[[[1]]]", 2), WireException);
+}
+
+TEST(WireJson, NestingBeyondTheLimitIsRefusedWhereAValueIsMade) {
+    // fromNative of a value built some other way.
+    for (const std::size_t depth : {WireCore::kMaxDepth + 1, std::size_t{50000}}) {
+        SCOPED_TRACE(depth);
+        nlohmann::json native = nlohmann::json::object();
+        nlohmann::json* innermost = &native;
+        for (std::size_t i = 1; i < depth; ++i) {
+            innermost = &(*innermost)["a"];
+            *innermost = nlohmann::json::object();
+        }
+        EXPECT_THROW(json::fromNative(native), WireException);
+    }
+
+    // set: one object more than the limit allows is refused, and the value
+    // set into stays as it was.
+    json deepest(Kind::object);
+    for (std::size_t depth = 1; depth < WireCore::kMaxDepth; ++depth) {
+        json outer(Kind::object);
+        outer.set("a", deepest);
+        deepest = outer;
+    }
+    EXPECT_EQ(deepest.stringify(), nestedText(WireCore::kMaxDepth));
+    json holder(Kind::object);
+    EXPECT_THROW(holder.set("a", deepest), WireException);
+    EXPECT_EQ(holder, json(Kind::object));
+    json fromNull;
+    EXPECT_THROW(fromNull.set("a", deepest), WireException);
+}
+
+// Messages name the offending kind and never repeat the value, which may be
+// huge.
+TEST(WireJson, ErrorsNameTheKindNotTheValue) {
+    const std::string secret(100000, 's');
+    struct Case {
+        std::string text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"[\"" + secret + "\"]", "an array"},
+        {"{\"a\": [\"" + secret + "\"]}", "an array"},
+        {"{\"" + secret + "\": 1.5}", "a fraction"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        try {
+            json::parse(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const WireException& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+            EXPECT_EQ(message.find("sss"), std::string::npos);
+        }
+    }
+    json text(secret);
+    try {
+        text.set("key", json(1));
+        ADD_FAILURE() << "a member was set on a string";
+    } catch (const WireException& e) {
+        EXPECT_NE(std::string(e.what()).find("a string"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("sss"), std::string::npos);
     }
 }
 

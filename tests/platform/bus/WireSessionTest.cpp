@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -56,6 +57,20 @@ TEST(TSWindow, PostedMessagesComeOutInOrder) {
     EXPECT_FALSE(PostMessage(nullptr, 0x8066, 0, 0));
     window.messageQueue().close();
     EXPECT_EQ(window.messageQueue().wait(), std::nullopt);
+}
+
+TEST(TSWindow, WaitForTakesWhatIsPostedOrGivesUp) {
+    TSWindow window;
+    EXPECT_EQ(window.messageQueue().waitFor(std::chrono::milliseconds(0)), std::nullopt);
+    EXPECT_EQ(window.messageQueue().waitFor(std::chrono::milliseconds(1)), std::nullopt);
+
+    // A message posted by another thread while the queue waits arrives.
+    std::thread poster([&window] { PostMessage(window.nativeHandle(), 0x8067, 1, 2); });
+    EXPECT_EQ(window.messageQueue().waitFor(std::chrono::minutes(5)), (PostedMessage{0x8067, 1, 2}));
+    poster.join();
+
+    window.messageQueue().close();
+    EXPECT_EQ(window.messageQueue().waitFor(std::chrono::minutes(5)), std::nullopt);
 }
 
 TEST(TSWindow, PostsFromManyThreadsAllArrive) {

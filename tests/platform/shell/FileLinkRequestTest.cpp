@@ -59,11 +59,39 @@ TEST(FileLinkRequestTest, PlainFileNames)
         {u"", false},           {u"a/b", false},          {u"a\\b", false},        {u"..", false},
         {u"a..b", false},       {u"..\\x", false},        {u"x\ty", false},        {u"x\ny", false},
         {std::u16string(u"x\0y", 3), false},              {u"x\u007f", false},     {u"x\u0085", false},
+        // Dots alone name the folder itself or its parent.
+        {u".", false},          {u"...", false},          {u". .", true},          {u".a.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Std(Tess::toNarrow(c.name)));
         EXPECT_EQ(Tess::Platform::isPlainFileName(c.name), c.plain);
     }
+}
+
+// A link name may not hold a character that makes it show as something else.
+TEST(FileLinkRequestTest, DisplayControlsAreNoPartOfALinkName)
+{
+    const char16_t controls[] = {0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E,
+                                 0x2066, 0x2067, 0x2068, 0x2069, 0x2028, 0x2029};
+    for (const char16_t control : controls) {
+        SCOPED_TRACE(static_cast<int>(control));
+        for (const std::u16string& name : {std::u16string(1, control), u"tool" + std::u16string(1, control) + u"exe.txt",
+                                           std::u16string(1, control) + u"tool"}) {
+            EXPECT_TRUE(Tess::Platform::hasDisplayControl(name));
+            EXPECT_TRUE(Tess::Platform::isPlainFileName(name));
+            EXPECT_FALSE(Tess::Platform::isLinkName(name));
+        }
+    }
+    // Their neighbours, and right-to-left letters themselves, are fine.
+    for (const char16_t fine : {char16_t{0x061B}, char16_t{0x200D}, char16_t{0x2010}, char16_t{0x2027},
+                                char16_t{0x202F}, char16_t{0x2065}, char16_t{0x206A}, char16_t{0x05D0}}) {
+        SCOPED_TRACE(static_cast<int>(fine));
+        const std::u16string name = u"tool" + std::u16string(1, fine);
+        EXPECT_FALSE(Tess::Platform::hasDisplayControl(name));
+        EXPECT_TRUE(Tess::Platform::isLinkName(name));
+    }
+    EXPECT_FALSE(Tess::Platform::isLinkName(u"."));
+    EXPECT_FALSE(Tess::Platform::isLinkName(u"a/b"));
 }
 
 // A desktop and a programs folder, both empty at the start.
@@ -91,6 +119,8 @@ TEST_F(CreateFileLinkTest, PlacesAndNamesTheLink)
         const char* target; // as lnkinfo shows it
     };
     const auto destination = [](std::u16string_view text) { return std::optional<Tess::WString>(text); };
+    // Text with U+0000 in it.
+    const auto withNul = [](std::u16string_view text) { return Tess::WString(text.data(), text.size()); };
     const Case cases[] = {
         {"exe_path and description only",
          {u"C:\\Program Files\\Tool\\tool.exe", u"Tool", u"", u"", u"", u"", std::nullopt},
@@ -123,6 +153,25 @@ TEST_F(CreateFileLinkTest, PlacesAndNamesTheLink)
         {"control character in exe_path name",
          {u"C:\\a\rb.exe", u"", u"", u"", u"", u"", std::nullopt}, nullptr, "", ""},
         {"separator as drive letter", {u"/:", u"", u"", u"", u"", u"", std::nullopt}, nullptr, "", ""},
+        {"dot name", {u"C:\\a.exe", u"", u"", u"", u"", u".", std::nullopt}, nullptr, "", ""},
+        {"dot name from exe_path", {u"C:\\dir\\..exe", u"", u"", u"", u"", u"", std::nullopt}, nullptr, "", ""},
+        {"right-to-left override in name",
+         {u"C:\\a.exe", u"", u"", u"", u"", u"tool\u202Etxt.exe", destination(u"desktop")}, nullptr, "", ""},
+        {"right-to-left mark in exe_path name",
+         {u"C:\\a\u200F.exe", u"", u"", u"", u"", u"", std::nullopt}, nullptr, "", ""},
+        {"line separator in name", {u"C:\\a.exe", u"", u"", u"", u"", u"a\u2028b", std::nullopt}, nullptr, "", ""},
+        // U+0000 in any text would cut the link's zero-terminated copies short.
+        {"NUL in exe_path", {withNul({u"C:\\App\0\\evil.exe", 16}), u"", u"", u"", u"", u"App", std::nullopt},
+         nullptr, "", ""},
+        {"NUL in description", {u"C:\\a.exe", withNul({u"a\0b", 3}), u"", u"", u"", u"", std::nullopt},
+         nullptr, "", ""},
+        {"NUL in arguments", {u"C:\\a.exe", u"", withNul({u"-x\0", 3}), u"", u"", u"", std::nullopt},
+         nullptr, "", ""},
+        {"NUL in icon", {u"C:\\a.exe", u"", u"", withNul({u"\0", 1}), u"", u"", std::nullopt}, nullptr, "", ""},
+        {"NUL in working directory",
+         {u"C:\\a.exe", u"", u"", u"", withNul({u"C:\0", 3}), u"", std::nullopt}, nullptr, "", ""},
+        {"NUL in destination",
+         {u"C:\\a.exe", u"", u"", u"", u"", u"", destination(std::u16string_view(u"desktop\0", 8))}, nullptr, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -20,12 +20,6 @@ std::int64_t Key(std::int32_t x, std::int32_t y)
     return (static_cast<std::int64_t>(x) << 32) | static_cast<std::uint32_t>(y);
 }
 
-std::int32_t Wrap(std::int32_t value, std::int32_t period)
-{
-    const std::int32_t r = value % period;
-    return r < 0 ? r + period : r;
-}
-
 } // namespace
 
 void PrepareMaskTests(MaskAccessor& mask)
@@ -40,6 +34,8 @@ CellTile::CellTile(const std::int32_t* cells)
         return;
     width_ = cells[0];
     height_ = cells[1];
+    columns_ = TilePeriod(width_);
+    rows_ = TilePeriod(height_);
     dense_ = static_cast<std::int64_t>(width_) * height_ <= kDenseLimit;
     if (dense_)
         table_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
@@ -91,18 +87,6 @@ CellTile::CellTile(const std::int32_t* cells)
             }
 }
 
-void CellTile::preparePhases(std::int32_t widthPx, std::int32_t heightPx)
-{
-    if (drawsNothing())
-        return;
-    columnPhases_.resize(static_cast<std::size_t>(std::max(widthPx, 0)));
-    for (std::size_t x = 0; x < columnPhases_.size(); ++x)
-        columnPhases_[x] = static_cast<std::int32_t>(x % static_cast<std::size_t>(width_));
-    rowPhases_.resize(static_cast<std::size_t>(std::max(heightPx, 0)));
-    for (std::size_t y = 0; y < rowPhases_.size(); ++y)
-        rowPhases_[y] = static_cast<std::int32_t>(y % static_cast<std::size_t>(height_));
-}
-
 CanvasRows::CanvasRows(std::uint8_t* canvas)
     : bits(DibPixelBits(canvas)), width(DibWidth(canvas)), height(DibHeight(canvas)), stride(DibRowStride(width, 1))
 {
@@ -150,11 +134,13 @@ int StampCell(const CanvasRows& canvas, std::int32_t x, std::int32_t y, const Ce
         return 0;
     const std::int32_t width = canvas.width;
     const std::int32_t height = canvas.height;
+    // Written so that no sum can pass the 32-bit range, whatever x and y are.
+    const bool wholeOnCanvas = x >= kDiamondRadius && y >= kDiamondRadius && x < width - kDiamondRadius &&
+                               y < height - kDiamondRadius;
 
     // A diamond wholly on the canvas (nearly all of them) of a small cell:
     // its 13 rows come ready from the cell.
-    if (cell.hasDiamonds() && x >= kDiamondRadius && y >= kDiamondRadius && x + kDiamondRadius < width &&
-        y + kDiamondRadius < height) {
+    if (cell.hasDiamonds() && wholeOnCanvas) {
         const std::int32_t left = x - kDiamondRadius;
         const std::uint32_t* rows = cell.diamond(cell.columnPhase(left), cell.rowPhase(y - kDiamondRadius), left & 7);
         std::uint8_t* bytes = canvas.row(y - kDiamondRadius) + (left >> 3);
@@ -186,10 +172,9 @@ int StampCell(const CanvasRows& canvas, std::int32_t x, std::int32_t y, const Ce
 
     // A diamond wholly on the canvas of a larger cell: no clipping, and the
     // tile phase found once.
-    if (cell.hasRowWords() && x >= kDiamondRadius && y >= kDiamondRadius && x + kDiamondRadius < width &&
-        y + kDiamondRadius < height) {
-        const std::int32_t tileX = (x - kDiamondRadius) % cell.width();
-        std::int32_t tileY = (y - kDiamondRadius) % cell.height();
+    if (cell.hasRowWords() && wholeOnCanvas) {
+        const std::int32_t tileX = cell.columnPhase(x - kDiamondRadius);
+        std::int32_t tileY = cell.rowPhase(y - kDiamondRadius);
         std::uint8_t* row = canvas.row(y - kDiamondRadius);
         for (std::int32_t dy = -kDiamondRadius; dy <= kDiamondRadius; ++dy) {
             const std::int32_t reach = kDiamondRadius - (dy < 0 ? -dy : dy);
@@ -202,25 +187,30 @@ int StampCell(const CanvasRows& canvas, std::int32_t x, std::int32_t y, const Ce
         return 1;
     }
 
+    // Clipped at the edges; rows and columns are worked out in 64 bits, as a
+    // diamond may stick out past the 32-bit range of a page.
     for (std::int32_t dy = -kDiamondRadius; dy <= kDiamondRadius; ++dy) {
-        const std::int32_t Y = y + dy;
-        if (Y < 0 || Y >= height)
+        const std::int64_t rowY = static_cast<std::int64_t>(y) + dy;
+        if (rowY < 0 || rowY >= height)
             continue;
+        const auto Y = static_cast<std::int32_t>(rowY);
         const std::int32_t reach = kDiamondRadius - (dy < 0 ? -dy : dy);
-        const std::int32_t tileY = Wrap(Y, cell.height());
+        const std::int32_t tileY = cell.rowPhase(Y);
         std::uint8_t* row = canvas.row(Y);
-        const std::int32_t first = std::max(x - reach, 0);
-        const std::int32_t last = std::min(x + reach, width - 1);
-        if (first > last)
+        const std::int64_t firstX = std::max<std::int64_t>(static_cast<std::int64_t>(x) - reach, 0);
+        const std::int64_t lastX = std::min<std::int64_t>(static_cast<std::int64_t>(x) + reach, width - 1);
+        if (firstX > lastX)
             continue;
+        const auto first = static_cast<std::int32_t>(firstX);
+        const auto last = static_cast<std::int32_t>(lastX);
         if (!cell.hasRowWords()) {
             for (std::int32_t X = first; X <= last; ++X) {
-                if (cell.isDot(Wrap(X, cell.width()), tileY))
+                if (cell.isDot(cell.columnPhase(X), tileY))
                     row[X / 8] = static_cast<std::uint8_t>(row[X / 8] & ~(0x80u >> (X % 8)));
             }
             continue;
         }
-        ClearRowDots(row, first, static_cast<unsigned>(last - first + 1), cell.rowWord(first % cell.width(), tileY));
+        ClearRowDots(row, first, static_cast<unsigned>(last - first + 1), cell.rowWord(cell.columnPhase(first), tileY));
     }
     return 1;
 }
@@ -232,12 +222,25 @@ void StampSolidDiamond(const RenderState& state, std::int32_t x, std::int32_t y)
     std::int32_t black = 0;
     if (!FindPaletteIndex(state.canvas, 0, black))
         return;
-    for (std::int32_t k = 0; k <= kDiamondRadius; ++k) {
-        for (std::int32_t X = x - kDiamondRadius + k; X <= x + kDiamondRadius - k; ++X) {
-            if (IsInside(state.mask, X, y + k))
-                SetCanvasPixel(state.canvas, X, y + k, black);
-            if (IsInside(state.mask, X, y - k))
-                SetCanvasPixel(state.canvas, X, y - k, black);
+    // Only pixels on the canvas can be set: the rows and columns are clipped
+    // to it first (in 64 bits, as the diamond may reach past the 32-bit range).
+    const std::int64_t width = DibWidth(state.canvas);
+    const std::int64_t height = DibHeight(state.canvas);
+    const auto blacken = [&](std::int64_t Y, std::int64_t first, std::int64_t last) {
+        if (Y < 0 || Y >= height)
+            return;
+        for (std::int64_t X = std::max<std::int64_t>(first, 0); X <= std::min(last, width - 1); ++X) {
+            const auto column = static_cast<std::int32_t>(X);
+            const auto row = static_cast<std::int32_t>(Y);
+            if (IsInside(state.mask, column, row))
+                SetCanvasPixel(state.canvas, column, row, black);
         }
+    };
+    for (std::int32_t k = 0; k <= kDiamondRadius; ++k) {
+        const std::int64_t first = static_cast<std::int64_t>(x) - kDiamondRadius + k;
+        const std::int64_t last = static_cast<std::int64_t>(x) + kDiamondRadius - k;
+        blacken(static_cast<std::int64_t>(y) + k, first, last);
+        if (k != 0)
+            blacken(static_cast<std::int64_t>(y) - k, first, last);
     }
 }

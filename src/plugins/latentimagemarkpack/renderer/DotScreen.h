@@ -2,6 +2,7 @@
 
 #include "patternformat/PageGeometry.h"
 #include "plugins/latentimagemarkpack/renderer/RenderState.h"
+#include "plugins/latentimagemarkpack/renderer/TilePeriod.h"
 
 #include <cstdint>
 
@@ -80,19 +81,11 @@ public:
     }
     static constexpr std::size_t kDiamondRows = 2 * kDiamondRadius + 1;
 
-    // Makes columnPhase and rowPhase look-ups for a canvas of this size.
-    void preparePhases(std::int32_t widthPx, std::int32_t heightPx);
-    // x mod width and y mod height, for 0 <= x and 0 <= y on the canvas.
-    std::int32_t columnPhase(std::int32_t x) const
-    {
-        return static_cast<std::size_t>(x) < columnPhases_.size() ? columnPhases_[static_cast<std::size_t>(x)]
-                                                                   : x % width_;
-    }
-    std::int32_t rowPhase(std::int32_t y) const
-    {
-        return static_cast<std::size_t>(y) < rowPhases_.size() ? rowPhases_[static_cast<std::size_t>(y)]
-                                                                : y % height_;
-    }
+    // x mod width and y mod height, for 0 <= x and 0 <= y on the canvas: the
+    // tile position of a canvas pixel, worked out on each call (nothing the
+    // size of the canvas is kept). Only for a cell that draws something.
+    std::int32_t columnPhase(std::int32_t x) const { return columns_.phaseOf(x); }
+    std::int32_t rowPhase(std::int32_t y) const { return rows_.phaseOf(y); }
 
 private:
     std::int32_t width_ = 0;
@@ -103,8 +96,8 @@ private:
     Tess::Vector<std::uint32_t> rowWords_;
     std::int32_t rowWordColumns_ = 0;     // width + 13
     Tess::Vector<std::uint32_t> diamonds_;  // width x height x 8 shifts x 13 rows
-    Tess::Vector<std::int32_t> columnPhases_;
-    Tess::Vector<std::int32_t> rowPhases_;
+    TilePeriod columns_;                  // width
+    TilePeriod rows_;                     // height
 };
 
 // The pixel rows of a 1-bit canvas, read once from its header.

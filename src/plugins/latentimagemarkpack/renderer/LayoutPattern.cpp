@@ -36,8 +36,9 @@ struct PageCounters {
 
 bool WantsMarkers(const PageCounters& n, std::int32_t ox, std::int32_t oy, std::int32_t width, std::int32_t height)
 {
-    const bool nearRight = ox + kEdgeReachPx >= width;
-    const bool nearBottom = oy + kEdgeReachPx >= height - 1;
+    // In 64 bits: the reach may pass the 32-bit range.
+    const bool nearRight = std::int64_t{ox} + kEdgeReachPx >= width;
+    const bool nearBottom = std::int64_t{oy} + kEdgeReachPx >= height - 1;
     const bool interior = ox > kBlockStepPx && !nearRight && oy > kBandStepPx && !nearBottom;
     const std::int32_t bandPhase = n.bands % kEdgeBandCycle;
     const bool blockOnStride = n.bandBlocks % kEdgeBlockStride == 0;
@@ -54,6 +55,46 @@ bool WantsMarkers(const PageCounters& n, std::int32_t ox, std::int32_t oy, std::
     return blockOnStride && bandPhase == 0 && !nearRight && !nearBottom;
 }
 
+// The pixel of a block position. Block origins fit 32 bits (they start left
+// of and above the page and stop at its right and bottom edges), but along a
+// page of nearly 2^31 columns (or rows) the last blocks reach past the largest
+// 32-bit coordinate. Such a pixel is off the page; the sum is taken modulo
+// 2^32 and so hands it on as a coordinate near -2^31, which is off the page
+// just as well: every test made on the pixel reads the same as for the true one.
+PagePoint PixelOf(std::int32_t ox, std::int32_t oy, BlockOffset o)
+{
+    const auto add = [](std::int32_t origin, std::int32_t offset) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(origin) +
+                                         static_cast<std::uint32_t>(kModulePitchPx * offset));
+    };
+    return {add(ox, o.tx), add(oy, o.ty)};
+}
+
+// The box, in pixels from the block origin, that holds every position of a
+// block: its data modules and its frame (marker centres included).
+struct BlockBox {
+    std::int32_t left, top, right, bottom;  // inclusive
+};
+
+constexpr BlockBox MakeBlockBox()
+{
+    BlockBox box{kModulePitchPx * kFirstModule.tx, kModulePitchPx * kFirstModule.ty,
+                 kModulePitchPx * kFirstModule.tx, kModulePitchPx * kFirstModule.ty};
+    const auto widen = [&box](BlockOffset o) {
+        box.left = std::min(box.left, kModulePitchPx * o.tx);
+        box.right = std::max(box.right, kModulePitchPx * o.tx);
+        box.top = std::min(box.top, kModulePitchPx * o.ty);
+        box.bottom = std::max(box.bottom, kModulePitchPx * o.ty);
+    };
+    for (const BlockOffset& o : kModuleOffsets)
+        widen(o);
+    for (const BlockOffset& o : kFrameOffsets)
+        widen(o);
+    return box;
+}
+
+constexpr BlockBox kBlockBox = MakeBlockBox();
+
 // What the group scan finds in one block.
 struct GroupScan {
     std::uint8_t flags[kGroups] = {};    // 1: the group is usable
@@ -66,8 +107,6 @@ public:
     Layout(RenderState& state, const std::int32_t* backgroundCells, const std::int32_t* wordCells)
         : state_(state), mask_(state.mask), canvas_(state.canvas), background_(backgroundCells), word_(wordCells)
     {
-        background_.preparePhases(canvas_.width, canvas_.height);
-        word_.preparePhases(canvas_.width, canvas_.height);
     }
 
     int run()
@@ -78,7 +117,7 @@ public:
         symbolsLeft_ = streamLength_;
 
         bool firstParity = true;
-        for (std::int32_t oy = kFirstBandY; oy < mask_.height - 1; oy += kBandStepPx) {
+        for (std::int64_t oy = kFirstBandY; oy < mask_.height - 1; oy += kBandStepPx) {
             if (!layBand(oy, firstParity ? 0 : -kBandStepPx))
                 return 0;
             firstParity = !firstParity;
@@ -92,13 +131,17 @@ private:
     void stamp(PagePoint p, const CellTile& cell) { StampCell(canvas_, p.x, p.y, cell); }
 
     // One band of blocks from x = firstX; then the band and cycle counters move on.
-    bool layBand(std::int32_t oy, std::int32_t firstX)
+    bool layBand(std::int64_t oy, std::int32_t firstX)
     {
         counters_.bandBlocks = 0;
         bool bandHeldBlock = false;
-        for (std::int32_t ox = firstX; ox < mask_.width; ox += kBlockStepPx) {
+        // Counted in 64 bits so that the step past the last origin cannot
+        // overflow; every origin laid out fits 32 bits.
+        for (std::int64_t ox = firstX; ox < mask_.width; ox += kBlockStepPx) {
+            if (!reachesPrintableArea(ox, oy))
+                continue;
             bool counted = false;
-            if (!layBlock(ox, oy, counted))
+            if (!layBlock(static_cast<std::int32_t>(ox), static_cast<std::int32_t>(oy), counted))
                 return false;
             bandHeldBlock = bandHeldBlock || counted;
         }
@@ -107,6 +150,24 @@ private:
         if (counters_.blocks % kBlocksPerCycle == 0)
             ++counters_.blocks;
         return true;
+    }
+
+    // Whether a position of the block at (ox, oy) may lie inside the printable
+    // area (IsInside). One that cannot changes nothing: it stamps no module,
+    // has no usable group, so carries no data, and is not counted, as its
+    // quiet column lies outside. Such blocks are passed over, so that the
+    // layout's time follows the printable area, not the page's outline (a
+    // page of one row has none).
+    bool reachesPrintableArea(std::int64_t ox, std::int64_t oy) const
+    {
+        // The printable area's first and last columns and rows (IsInside
+        // takes neither bound itself); it may be empty.
+        const std::int64_t left = std::int64_t{mask_.guard} + mask_.leftMargin + 1;
+        const std::int64_t right = std::int64_t{mask_.width} - mask_.rightMargin - mask_.guard - 1;
+        const std::int64_t top = std::int64_t{mask_.guard} + mask_.topMargin + 1;
+        const std::int64_t bottom = std::int64_t{mask_.height} - mask_.bottomMargin - mask_.guard - 1;
+        return std::max(left, ox + kBlockBox.left) <= std::min(right, ox + kBlockBox.right) &&
+               std::max(top, oy + kBlockBox.top) <= std::min(bottom, oy + kBlockBox.bottom);
     }
 
     // Lays one block out; `counted` tells whether it took part in the counting.
@@ -135,7 +196,7 @@ private:
             bool usable = true;
             for (int m = 0; m < kGroupModules && usable; ++m) {
                 const BlockOffset module = kModuleOffsets[static_cast<std::size_t>(GroupModuleIndex(g, m))];
-                usable = onBackground(BlockPixel(ox, oy, module));
+                usable = onBackground(PixelOf(ox, oy, module));
             }
             if (!usable)
                 continue;
@@ -150,9 +211,9 @@ private:
     // Enough usable groups, room to the right, and every band position on the background.
     bool isDataBlock(std::int32_t ox, std::int32_t oy, const GroupScan& scan) const
     {
-        bool isData = scan.usableGroups >= kMinDataGroups && ox + kDataReachPx < mask_.width;
+        bool isData = scan.usableGroups >= kMinDataGroups && std::int64_t{ox} + kDataReachPx < mask_.width;
         for (int i = 0; i < kBandPositions && isData; ++i)
-            isData = onBackground(BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]));
+            isData = onBackground(PixelOf(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]));
         return isData;
     }
 
@@ -167,7 +228,7 @@ private:
     void layModules(std::int32_t ox, std::int32_t oy, const GroupScan& scan, bool isData, BitReader& data)
     {
         for (std::size_t i = 0; i < kModuleOffsets.size(); ++i) {
-            const PagePoint p = BlockPixel(ox, oy, kModuleOffsets[i]);
+            const PagePoint p = PixelOf(ox, oy, kModuleOffsets[i]);
             if (!IsInside(mask_, p.x, p.y))
                 continue;
             if (scan.dataModule[i])
@@ -200,7 +261,7 @@ private:
     {
         bool counted = true;
         for (int i = 0; i < kRingPositions; ++i) {
-            const PagePoint p = BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]);
+            const PagePoint p = PixelOf(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]);
             if (!IsInside(mask_, p.x, p.y)) {
                 if (i >= kQuietColumnFirst && i <= kQuietColumnLast)
                     counted = false;
@@ -220,7 +281,7 @@ private:
         const bool markers = WantsMarkers(counters_, ox, oy, mask_.width, mask_.height);
         if (markers) {
             for (int i = kMarkerFirst; i <= kMarkerLast; ++i) {
-                const PagePoint p = BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]);
+                const PagePoint p = PixelOf(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)]);
                 if (IsInside(mask_, p.x, p.y))
                     StampSolidDiamond(state_, p.x, p.y);
             }

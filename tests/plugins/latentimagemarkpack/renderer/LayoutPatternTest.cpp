@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -233,4 +235,18 @@ TEST(LayoutPatternTest, MarkersStayInTheGutters)
             }
         }
     }
+}
+
+// The widest page a canvas holds: 2^31 - 1 pixels by one row. The block
+// origins run up to the last 32-bit column and the steps past it must not
+// overflow; with no pixel inside the guard, nothing is drawn.
+TEST(LayoutPatternTest, WidestPageIsLaidOutWithNothingDrawn)
+{
+    constexpr std::int32_t W = std::numeric_limits<std::int32_t>::max(), H = 1;
+    SyntheticPage page(W, H, true);
+    ASSERT_FALSE(page.canvas.empty());
+    ASSERT_EQ(page.layOut(kSolid, kSolid), 1);
+    const std::uint8_t* bits = DibPixelBits(page.canvas.data());
+    const std::size_t bytes = page.canvas.size() - kCanvasHeaderSize;
+    EXPECT_EQ(std::count(bits, bits + bytes, std::uint8_t{0xFF}), static_cast<std::ptrdiff_t>(bytes));
 }
