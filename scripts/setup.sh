@@ -9,6 +9,9 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libsfml-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   liblnk-utils hyperfine time imagemagick python3
+  # The sanitizer tree (scripts/sanitize.sh): clang with its sanitizer and
+  # libFuzzer run-time libraries.
+  clang libclang-rt-dev
   # The 32-bit tree: the multilib compiler, the i386 libraries and the
   # emulator that runs its programs on this 64-bit kernel.
   g++-multilib qemu-user

@@ -8,4 +8,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DLIM_TSAN=ON -DLIM_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$root/build-tsan" --parallel "$(nproc)" --target wixbridge_tests bus_tests -- --no-print-directory >/dev/null
 cd "$root/build-tsan"
-TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure -R "LaunchAction|WixInstallerThreads|TSWindow|WireSession"
+TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure --timeout 600 -R "LaunchAction|WixInstallerThreads|TSWindow|WireSession"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string>
 
 namespace Tess::Services {
 namespace {
@@ -15,13 +16,25 @@ constexpr char kRootElement[] = "SettingsStore";
 constexpr char kSectionElement[] = "Section";
 constexpr char kSettingElement[] = "Setting";
 
+// A setting's text: all of its character data, text and CDATA sections
+// alike, as a comment or a CDATA section may split it into several parts.
+std::string settingText(const pugi::xml_node& setting)
+{
+    std::string text;
+    for (const pugi::xml_node part : setting.children()) {
+        if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata)
+            text += part.value();
+    }
+    return text;
+}
+
 void readSettings(const pugi::xml_node& parent, SettingsMap& map)
 {
     for (pugi::xml_node setting : parent.children(kSettingElement)) {
-        const char* text = setting.child_value();
+        const std::string text = settingText(setting);
         Value& entry = map.entry(setting.attribute("key").value());
         if (std::string_view(setting.attribute("type").value()) == "int")
-            entry = Value(static_cast<std::int32_t>(std::strtol(text, nullptr, 10)));
+            entry = Value(static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10)));
         else
             entry = Value(std::string_view(text));
     }
@@ -88,7 +101,13 @@ bool FileBackingStoreIO::write(const SettingsStore& store) const
     }
     std::ostringstream text;
     document.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
-    return writeDocument(text.str());
+    // pugixml writes a carriage return of a value as it is, and a reader's
+    // line-end handling would turn it into a line feed; as a character
+    // reference it reads back as itself. The writer puts none anywhere else.
+    std::string documentText = text.str();
+    for (std::size_t at = documentText.find('\r'); at != std::string::npos; at = documentText.find('\r', at))
+        documentText.replace(at, 1, "&#13;");
+    return writeDocument(documentText);
 }
 
 } // namespace Tess::Services

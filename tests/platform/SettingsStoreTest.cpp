@@ -44,6 +44,45 @@ TEST(SettingsStoreTest, DocumentRoundTripKeepsSectionsKeysAndBlanks)
     EXPECT_TRUE(read->section("MFP-A03").entries().empty());
 }
 
+TEST(SettingsStoreTest, ValuesKeepEveryCharacterThroughTheirFile)
+{
+    TempDir dir;
+    const Path file(dir.file("Qvxlim.xml"));
+    const char* const values[] = {"\r", "line\r\nnext\n", "\tx\t", "<&>\"'", "]]>", "\x01\x1F"};
+    for (const char* value : values) {
+        SCOPED_TRACE(testing::PrintToString(value));
+        auto written = SettingsStore::make(true);
+        written->editSection("S").entry("k") = Value(value);
+        FileBackingStoreIO backing(file, 0, true);
+        ASSERT_TRUE(backing.write(*written));
+        auto read = SettingsStore::make(true);
+        ASSERT_TRUE(read->load(backing));
+        EXPECT_EQ(read->section("S").lookup("k"), Value(value));
+    }
+}
+
+TEST(SettingsStoreTest, AValueIsAllItsTextAndCdataParts)
+{
+    TempDir dir;
+    const struct {
+        const char* element;
+        const char* text;
+    } cases[] = {
+        {"<Setting key=\"k\">{1,2},<![CDATA[{3,4}]]>,{-1,-1}</Setting>", "{1,2},{3,4},{-1,-1}"},
+        {"<Setting key=\"k\">{1,2}<!-- note -->,{-1,-1}</Setting>", "{1,2},{-1,-1}"},
+        {"<Setting key=\"k\" type=\"int\"><![CDATA[4]]>2</Setting>", "42"},
+        {"<Setting key=\"k\"/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        WriteFileBytes(dir.file("store.xml"), std::string("<SettingsStore>") + c.element + "</SettingsStore>");
+        auto store = SettingsStore::make(true);
+        FileBackingStoreIO backing(Path(dir.file("store.xml")), 0, false);
+        ASSERT_TRUE(store->load(backing));
+        EXPECT_EQ(store->root().lookup("k").toNarrow(), c.text);
+    }
+}
+
 TEST(SettingsStoreTest, MissingOrMalformedFileLoadsEmpty)
 {
     TempDir dir;
