@@ -1,19 +1,15 @@
 // libFuzzer target for the page image reader (pattern file, PNG, PBM, PGM).
 //
-// Build (clang only) in a build directory of its own, write the seed corpus,
-// then run, e.g. for five minutes:
-//
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIM_FUZZ=ON
-//   cmake --build build-fuzz --target page_image_fuzz page_image_seeds
-//   mkdir fuzz-corpus && build-fuzz/bin/page_image_seeds fuzz-corpus
-//   build-fuzz/bin/page_image_fuzz -max_total_time=300 -timeout=10 -max_len=4096 -dict=tests/fuzz/page_image.dict fuzz-corpus
+// Its seeds are tests/fuzz/corpus/page_image_fuzz: what page_image_seeds
+// writes (one small image of each input format and colour type) and inputs
+// found by fuzzing that reach further.
+// Run it for longer with `bash scripts/fuzz.sh page_image_fuzz SECONDS`.
 //
 // Any input may be refused with PatternFileError; another exception, a crash
-// or a sanitizer report is a finding. libFuzzer writes the input that caused
-// it as crash-<hash>; replay it with `build-fuzz/bin/page_image_fuzz crash-<hash>`.
-// The target is built with FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION, under
-// which the PNG reader ignores chunk CRCs and zlib checksums so that mutated
-// data reaches the decoder.
+// or a sanitizer report is a finding. The target compiles its own copy of the
+// reader with FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION, under which the PNG
+// reader ignores chunk CRCs and zlib checksums so that mutated data reaches
+// the decoder.
 
 #include "tools/limscan/PageImage.h"
 
