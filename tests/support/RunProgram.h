@@ -28,3 +28,6 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
 ProgramResult RunProgramUntil(const std::vector<std::string>& arguments,
                               const std::map<std::string, std::string>& environment,
                               const std::function<bool()>& ready, int signalNumber, bool& signalled);
+
+// The lines of a program's output, without their line ends.
+std::vector<std::string> OutputLines(const std::string& text);

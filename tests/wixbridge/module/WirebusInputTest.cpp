@@ -32,15 +32,6 @@ ProgramResult runScript(const std::vector<std::string>& script) {
     return RunProgram({WIREBUS, WIXBRIDGE_MODULE}, {}, dir.file("script.jsonl"));
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(line);
-    }
-    return out;
-}
-
 std::size_t countOf(const std::vector<std::string>& got, const std::string& line) {
     return static_cast<std::size_t>(std::count(got.begin(), got.end(), line));
 }
@@ -51,7 +42,7 @@ TEST(WirebusInput, ALaterLineEndsAWaitingCall) {
     const ProgramResult run = runScript({kNewInstaller, R"({"call": "GetLaunchAction"})",
                                          R"({"call": "SetLaunchAction", "args": ["install"]})"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    const std::vector<std::string> got = lines(run.out);
+    const std::vector<std::string> got = OutputLines(run.out);
     ASSERT_EQ(got.size(), 5u) << run.out;
     EXPECT_EQ(got[0], kAttached);
     EXPECT_EQ(got[1], kAskedForLaunchAction);
@@ -92,7 +83,7 @@ TEST(WirebusInput, ACallThatCanNoLongerEndIsNamedAtTheEndOfInput) {
         SCOPED_TRACE(cases[i].label);
         const ProgramResult run = runs[i].get();
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_EQ(lines(run.out), cases[i].expected) << run.out;
+        EXPECT_EQ(OutputLines(run.out), cases[i].expected) << run.out;
     }
 }
 
@@ -104,7 +95,7 @@ TEST(WirebusInput, AnswersRunningAtOnceAreBounded) {
                                          R"({"call": "GetLaunchAction"})",
                                          R"({"call": "SetLaunchAction", "args": ["install"]})"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    const std::vector<std::string> got = lines(run.out);
+    const std::vector<std::string> got = OutputLines(run.out);
     // The call's request and one from each answer; the request of the last
     // answer is refused.
     EXPECT_EQ(countOf(got, kAskedForLaunchAction), bound + 1) << run.out;
@@ -149,7 +140,7 @@ TEST(WirebusInput, DeepLinesAreRefusedAndTheDriverGoesOn) {
     script.push_back(R"({"call": "SetResult", "args": [)" + deepestValue + "]}");
     const ProgramResult run = runScript(script);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::string> got = lines(run.out);
+    const std::vector<std::string> got = OutputLines(run.out);
     ASSERT_EQ(got.size(), refused.size() + 3) << run.out.substr(0, 2000);
     EXPECT_EQ(got.front(), kAttached);
     for (std::size_t i = 0; i < refused.size(); ++i) {

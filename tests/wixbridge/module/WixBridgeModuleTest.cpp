@@ -85,15 +85,6 @@ TEST(WixBridgeModule, MissingLibraryIsAClearError) {
     EXPECT_THROW(WireModule::load("/nonexistent/libwixbridge64.so"), std::runtime_error);
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(line);
-    }
-    return out;
-}
-
 // A script of every command, answered as the host window answers, with bad
 // lines between good ones; "ERROR" stands for any error line.
 TEST(Wirebus, DrivesTheModuleFromAScript) {
@@ -148,7 +139,7 @@ not json
         R"({"unloaded":{"WRM_QAPWixInstaller":false}})",
         "ERROR", "ERROR",
     };
-    const std::vector<std::string> got = lines(run.out);
+    const std::vector<std::string> got = OutputLines(run.out);
     ASSERT_EQ(got.size(), expected.size()) << run.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1));
