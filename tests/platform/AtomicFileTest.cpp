@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -167,19 +168,12 @@ TEST(AtomicFile, FailureLeavesTheOldFileAndNoTemporary)
     }
 
     // Failing part way: a file size limit stops the data, even for root.
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct sigaction ignore {};
-    struct sigaction savedAction {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &savedAction), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 256;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     int error = 0;
     bool laterWrite = true;
     bool laterCommit = true;
     {
+        const ScopedFileSizeLimit limit(256);
+        ASSERT_TRUE(limit.applied());
         AtomicFileWriter file;
         const bool opened = file.open(dir.file("old").c_str());
         const std::string big(4096, 'n');
@@ -192,8 +186,6 @@ TEST(AtomicFile, FailureLeavesTheOldFileAndNoTemporary)
         EXPECT_FALSE(written);
         EXPECT_FALSE(file.isOpen());
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &savedAction, nullptr);
     EXPECT_EQ(error, EFBIG) << std::strerror(error);
     EXPECT_FALSE(laterWrite);
     EXPECT_FALSE(laterCommit);

@@ -2,6 +2,7 @@
 #include "platform/Registry.h"
 #include "platform/TextConversion.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -296,18 +297,12 @@ TEST(RegistryTest, FailedWriteRaisesAndLeavesTheOldValueWhole)
 
     // A file size limit makes the write of the new value fail part way, even
     // for root. Nothing else is written while the limit holds.
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct sigaction ignore {};
-    struct sigaction savedAction {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &savedAction), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 256;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const std::string message = RegistryErrorOf([&] { entry.writeStrings(List({std::u16string(4096, u'x')})); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &savedAction, nullptr);
+    std::string message;
+    {
+        const ScopedFileSizeLimit limit(256);
+        ASSERT_TRUE(limit.applied());
+        message = RegistryErrorOf([&] { entry.writeStrings(List({std::u16string(4096, u'x')})); });
+    }
 
     EXPECT_NE(message.find(Text(entry.path())), std::string::npos) << message;
     EXPECT_NE(message.find("File too large"), std::string::npos) << message;
