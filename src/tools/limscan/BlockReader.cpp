@@ -59,33 +59,30 @@ bool FirstMapCodewordDecodes(const std::uint8_t* bits)
     return DecoderForLength(length).Decode(symbols.data()) >= 0;
 }
 
-bool Inside(const PatternImage& image, PagePoint p)
+// Notes a module's decision for the debug picture.
+void Trace(const ModuleSource& modules, std::int32_t ox, std::int32_t oy, BlockOffset o,
+           const ModuleReading& reading, ReadTrace* trace)
 {
-    return p.x >= 0 && p.y >= 0 && p.x < image.widthPx() && p.y < image.heightPx();
-}
-
-// Every band position and every module of the block lies in the image.
-bool BlockLiesInImage(const PatternImage& image, std::int32_t ox, std::int32_t oy)
-{
-    for (int i = 0; i < kBandPositions; ++i)
-        if (!Inside(image, BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)])))
-            return false;
-    for (const BlockOffset& o : kModuleOffsets)
-        if (!Inside(image, BlockPixel(ox, oy, o)))
-            return false;
-    return true;
+    if (trace == nullptr)
+        return;
+    TracedModule module{};
+    modules.imagePosition(ox, oy, o, module.x, module.y);
+    module.decision = reading.seen;
+    trace->modules.push_back(module);
 }
 
 // The 48 map bits from the two map bands; ring value 1 (background cells) is
 // bit 1. False on a blank module (white paper, or a part of the page that was
 // lost) and, since half the blocks of a page carry no data and most of them
 // fail there, as soon as the map's first codeword fails.
-bool ReadMapBits(const ModuleReader& modules, std::int32_t ox, std::int32_t oy, std::uint8_t (&bits)[kMapBits])
+bool ReadMapBits(const ModuleSource& modules, std::int32_t ox, std::int32_t oy, std::uint8_t (&bits)[kMapBits],
+                 ReadTrace* trace)
 {
     const int firstCodewordBits = FirstMapCodewordLength() * kSymbolBits;
     for (int i = 0; i < kMapBits; ++i) {
-        const PagePoint p = BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(MapBitPosition(i))]);
-        const ModuleReading reading = modules.read(p.x, p.y);
+        const BlockOffset o = kFrameOffsets[static_cast<std::size_t>(MapBitPosition(i))];
+        const ModuleReading reading = modules.read(ox, oy, o);
+        Trace(modules, ox, oy, o, reading, trace);
         if (reading.blank)
             return false;
         bits[i] = reading.word ? 0 : 1;
@@ -97,8 +94,9 @@ bool ReadMapBits(const ModuleReader& modules, std::int32_t ox, std::int32_t oy, 
 
 // The data symbols of the usable groups' modules, in table order; word cells
 // are bit 1. `unreadable` marks, per symbol, those with a blank module.
-std::vector<std::uint8_t> ReadDataSymbols(const ModuleReader& modules, std::int32_t ox, std::int32_t oy,
-                                          const bool (&flags)[kGroups], std::vector<bool>& unreadable)
+std::vector<std::uint8_t> ReadDataSymbols(const ModuleSource& modules, std::int32_t ox, std::int32_t oy,
+                                          const bool (&flags)[kGroups], std::vector<bool>& unreadable,
+                                          ReadTrace* trace)
 {
     bool dataModule[kDataModules] = {};
     for (int g = 0; g < kGroups; ++g) {
@@ -111,8 +109,8 @@ std::vector<std::uint8_t> ReadDataSymbols(const ModuleReader& modules, std::int3
     for (std::size_t i = 0; i < kModuleOffsets.size(); ++i) {
         if (!dataModule[i])
             continue;
-        const PagePoint p = BlockPixel(ox, oy, kModuleOffsets[i]);
-        const ModuleReading reading = modules.read(p.x, p.y);
+        const ModuleReading reading = modules.read(ox, oy, kModuleOffsets[i]);
+        Trace(modules, ox, oy, kModuleOffsets[i], reading, trace);
         if (bits.size() % kSymbolBits == 0)
             unreadable.push_back(false);
         if (reading.blank)
@@ -150,15 +148,17 @@ bool DecodeGroupMap(const std::uint8_t (&bits)[kMapBits], bool (&flags)[kGroups]
     return ReadGroupMap(mapData, flags);
 }
 
-BlockReading ReadBlock(const ModuleReader& modules, std::int32_t ox, std::int32_t oy)
+BlockReading ReadBlock(const ModuleSource& modules, std::int32_t ox, std::int32_t oy, ReadTrace* trace)
 {
     BlockReading block;
-    if (!BlockLiesInImage(modules.image(), ox, oy))
+    if (!modules.blockInImage(ox, oy))
         return block;
     block.inImage = true;
+    block.ox = ox;
+    block.oy = oy;
 
     std::uint8_t mapBits[kMapBits];
-    if (!ReadMapBits(modules, ox, oy, mapBits))
+    if (!ReadMapBits(modules, ox, oy, mapBits, trace))
         return block;
     bool flags[kGroups];
     if (!DecodeGroupMap(mapBits, flags, block.codewordsCorrected, block.codewordsFailed))
@@ -170,7 +170,7 @@ BlockReading ReadBlock(const ModuleReader& modules, std::int32_t ox, std::int32_
     block.isData = true;
 
     std::vector<bool> unreadable;
-    std::vector<std::uint8_t> symbols = ReadDataSymbols(modules, ox, oy, flags, unreadable);
+    std::vector<std::uint8_t> symbols = ReadDataSymbols(modules, ox, oy, flags, unreadable, trace);
     std::vector<int> data;
     DecodeCodewords(symbols, unreadable, data, block.codewordsCorrected, block.codewordsFailed);
     if (data.size() < kIdentifierSymbols)

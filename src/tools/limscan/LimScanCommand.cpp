@@ -7,6 +7,7 @@
 #include "tools/limscan/TrackingReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -127,6 +128,9 @@ nlohmann::json Describe(const TrackingRead& read)
     record["read"] = {
         {"cells", read.cells},
         {"page_origin", {read.origin.x, read.origin.y}},
+        {"rotation_degrees", std::round(read.rotationDegrees * 1000) / 1000},
+        {"scale", {std::round(read.scaleX * 10000) / 10000, std::round(read.scaleY * 10000) / 10000}},
+        {"copy", read.copy},
         {"blocks_read", read.blocksRead},
         {"maps_decoded", read.mapsDecoded},
         {"data_blocks", read.dataBlocks},

@@ -183,5 +183,39 @@ ModuleReading ModuleReader::read(std::int32_t x, std::int32_t y) const
     reading.word = reading.wordMisses < reading.backgroundMisses;
     const bool bothDraw = (background.inner | background.rim) != 0 && (word.inner | word.rim) != 0;
     reading.blank = bothDraw && seen.inner == 0 && seen.rim == 0;
+    reading.seen = reading.blank ? ModuleClass::Blank : reading.word ? ModuleClass::Word : ModuleClass::Background;
     return reading;
+}
+
+namespace {
+
+bool Inside(const PatternImage& image, PagePoint p)
+{
+    return p.x >= 0 && p.y >= 0 && p.x < image.widthPx() && p.y < image.heightPx();
+}
+
+} // namespace
+
+bool ModuleReader::blockInImage(std::int32_t ox, std::int32_t oy) const
+{
+    for (int i = 0; i < kBandPositions; ++i)
+        if (!Inside(image_, BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)])))
+            return false;
+    for (const BlockOffset& o : kModuleOffsets)
+        if (!Inside(image_, BlockPixel(ox, oy, o)))
+            return false;
+    return true;
+}
+
+ModuleReading ModuleReader::read(std::int32_t ox, std::int32_t oy, BlockOffset o) const
+{
+    const PagePoint p = BlockPixel(ox, oy, o);
+    return read(p.x, p.y);
+}
+
+void ModuleReader::imagePosition(std::int32_t ox, std::int32_t oy, BlockOffset o, float& x, float& y) const
+{
+    const PagePoint p = BlockPixel(ox, oy, o);
+    x = static_cast<float>(p.x);
+    y = static_cast<float>(p.y);
 }

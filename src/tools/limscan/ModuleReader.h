@@ -1,20 +1,12 @@
 #pragma once
 
 #include "tools/limscan/CellPair.h"
+#include "tools/limscan/ModuleSource.h"
 #include "tools/limscan/PageLattice.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstdint>
 #include <vector>
-
-// Which cells a module diamond was drawn with, told by comparing its pixels
-// with what each of the two cells would put there.
-struct ModuleReading {
-    bool word = false;        // drawn with the word cells (else the background cells)
-    int backgroundMisses = 0; // pixels that differ from the background cells
-    int wordMisses = 0;       // pixels that differ from the word cells
-    bool blank = false;       // no black pixel where both cells would put dots: nothing drawn here
-};
 
 // Pixels of one module diamond: the inner 61 (|dx| + |dy| <= 5) and the
 // rim's 24 (|dx| + |dy| = 6), one bit each.
@@ -53,8 +45,10 @@ private:
 // inner diamond is compared pixel by pixel; on the rim, which neighbouring
 // modules share and may also put dots on, only a dot the cell would put there
 // and the page lacks counts. Pixels outside the image count as white. All of
-// it works on bit masks, so a reading is a few word operations.
-class ModuleReader {
+// it works on bit masks, so a reading is a few word operations. A module is
+// blank when no black pixel lies where both cells would put dots. Blocks are
+// named by their origin in the image.
+class ModuleReader : public ModuleSource {
 public:
     // The image and the cell diamonds must outlive the reader.
     ModuleReader(const PatternImage& image, const CellDiamonds& cells, PagePhase origin)
@@ -64,6 +58,10 @@ public:
 
     // Reads the module centred at image pixel (x, y). A tie reads as background.
     ModuleReading read(std::int32_t x, std::int32_t y) const;
+
+    bool blockInImage(std::int32_t ox, std::int32_t oy) const override;
+    ModuleReading read(std::int32_t ox, std::int32_t oy, BlockOffset o) const override;
+    void imagePosition(std::int32_t ox, std::int32_t oy, BlockOffset o, float& x, float& y) const override;
 
     const PatternImage& image() const { return image_; }
     PagePhase origin() const { return origin_; }

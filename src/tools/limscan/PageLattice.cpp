@@ -2,6 +2,7 @@
 
 #include "patternformat/BlockGeometry.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,24 @@ int BestShift(const Profile& observed, const Profile& blockTemplate)
     return best;
 }
 
+// Ink at the residues no module diamond of the block covers (its gutters),
+// the block at `shift`, against the ink those residues would hold were it
+// spread evenly.
+double GutterInk(const Profile& observed, const Profile& blockTemplate, int shift)
+{
+    const double lowest = *std::min_element(blockTemplate.begin(), blockTemplate.end());
+    double total = 0, inGutters = 0;
+    int gutters = 0;
+    for (int k = 0; k < kPeriod; ++k) {
+        total += observed[static_cast<std::size_t>(k)];
+        if (blockTemplate[static_cast<std::size_t>(Wrap(k - shift, kPeriod))] <= lowest) {
+            inGutters += observed[static_cast<std::size_t>(k)];
+            ++gutters;
+        }
+    }
+    return total > 0 && gutters > 0 ? (inGutters / total) / (static_cast<double>(gutters) / kPeriod) : 1;
+}
+
 } // namespace
 
 PageSurvey SurveyPage(const PatternImage& image)
@@ -127,6 +146,7 @@ PageSurvey SurveyPage(const PatternImage& image)
     // Origin of some block in the image: ox + oy = su, ox - oy = sv (mod 228).
     const int su = BestShift(observedU, templateU);
     const int sv = BestShift(observedV, templateV);
+    survey.gutterInk = std::max(GutterInk(observedU, templateU, su), GutterInk(observedV, templateV, sv));
     // The page origin moves every block by the same (px, py).
     const int a = Wrap(su - kOriginResidue, kPeriod);   // px + py
     const int b = Wrap(sv - kOriginResidue, kPeriod);   // px - py

@@ -26,6 +26,10 @@ struct PageSurvey {
     // Black pixels by (x mod 24, y mod 24) of the image: the dot cells, which
     // tile from the page origin, show here at their phase.
     std::array<long long, kTilePeriod * kTilePeriod> tileCounts{};
+    // Ink in the gutters at the rough origins, as a share of their fair share
+    // (the worse of the two diagonals): near 0 when the page lies on the
+    // image's pixel grid, near 1 when it is turned or stretched.
+    double gutterInk = 1;
 };
 
 // Counts the image's black pixels (on every fifth row) along both 45-degree

@@ -214,6 +214,9 @@ void CountBlocks(const std::vector<BlockReading>& blocks, const VotedStream& vot
     for (const BlockReading& block : blocks)
         result.rejectedBlocks += block.identified;
     result.rejectedBlocks -= result.dataBlocks;
+    result.used.assign(blocks.size(), false);
+    for (const BlockReading* block : voted.blocks)
+        result.used[static_cast<std::size_t>(block - blocks.data())] = true;
 }
 
 // Copies agreeing and disagreeing with the chosen symbol, per stream symbol;

@@ -28,6 +28,7 @@ struct AssembledPayload {
     int codewordsFailed = 0;         // in the blocks used: codewords beyond correction
     std::vector<int> agreeing;       // per stream symbol: copies that agree with the chosen value
     std::vector<int> disagreeing;    // per stream symbol: copies that read another value
+    std::vector<bool> used;          // per block given: its symbols were used (check byte confirmed)
 };
 
 // Votes the blocks' symbols into one stream, rebuilds the payload bytes,

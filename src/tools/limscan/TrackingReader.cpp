@@ -1,8 +1,10 @@
 #include "tools/limscan/TrackingReader.h"
 
 #include "patternformat/BlockGeometry.h"
-#include "tools/limscan/BlockReader.h"
+#include "tools/limscan/BlockSweep.h"
+#include "tools/limscan/ModuleReader.h"
 #include "tools/limscan/PageLattice.h"
+#include "tools/limscan/ScanReader.h"
 
 #include <algorithm>
 #include <array>
@@ -30,12 +32,13 @@ constexpr int kOriginSlack = 5;
 constexpr int kDiagonalSteps = kTilePeriod / std::gcd(kBandStepPx, kTilePeriod);
 // A block's centre lies about half a block step right of and below its origin.
 constexpr std::int64_t kBlockCentrePx = kBlockStepPx / 2;
+// A page whose gutters hold less than this share of their fair share of ink
+// lies on the image's pixel grid.
+constexpr double kOnGridGutterInk = 0.35;
 // Share of black pixels taken to fall off the cells' dots (markers, damage).
 constexpr double kStray = 0.02;
 
-struct Origin {
-    std::int32_t x, y;
-};
+using Origin = PagePoint;
 
 // Every block origin of the lattice through a page origin whose block can touch the image.
 std::vector<Origin> BlockOrigins(const PatternImage& image, PagePhase origin)
@@ -157,30 +160,12 @@ int Wrap(std::int64_t value, int period)
 }
 
 TrackingRead ReadWith(const PatternImage& image, const CellPair& cells, const CellDiamonds& diamonds,
-                     PagePhase origin)
+                     PagePhase origin, ReadTrace* trace)
 {
-    TrackingRead read;
+    const ModuleReader modules(image, diamonds, origin);
+    TrackingRead read = ReadBlocks(modules, BlockOrigins(image, origin), trace);
     read.cells = cells.label;
     read.origin = origin;
-    const ModuleReader modules(image, diamonds, origin);
-    std::vector<BlockReading> blocks;
-    for (const Origin& o : BlockOrigins(image, origin)) {
-        BlockReading block = ReadBlock(modules, o.x, o.y);
-        read.blocksRead += block.inImage;
-        if (!block.isData)
-            continue;
-        read.mapsDecoded += 1;
-        blocks.push_back(std::move(block));
-    }
-    AssembledPayload payload = AssemblePayload(blocks);
-    read.found = payload.complete;
-    read.failure = payload.failure;
-    read.fields = payload.fields;
-    read.dataBlocks = payload.dataBlocks;
-    read.codewordsCorrected = payload.codewordsCorrected;
-    read.codewordsFailed = payload.codewordsFailed;
-    read.agreeing = std::move(payload.agreeing);
-    read.disagreeing = std::move(payload.disagreeing);
     return read;
 }
 
@@ -279,32 +264,36 @@ void RerankOnSamples(const PatternImage& image, const PageSurvey& survey,
 // Reads the page with the best choices in turn: the first complete record,
 // or else what the best choice gave.
 TrackingRead ReadBestChoices(const PatternImage& image, const std::vector<CellPair>& candidates,
-                             const std::vector<Choice>& choices, DiamondCache& diamonds, TrackingRead none)
+                             const std::vector<Choice>& choices, DiamondCache& diamonds, TrackingRead none,
+                             ReadTrace* trace)
 {
     TrackingRead first = std::move(none);
+    ReadTrace firstTrace;
     for (std::size_t i = 0; i < choices.size() && i < kChoicesTried; ++i) {
-        TrackingRead read =
-            ReadWith(image, candidates[choices[i].cells], diamonds.of(choices[i].cells), choices[i].origin);
-        if (read.found)
+        ReadTrace attempt;
+        TrackingRead read = ReadWith(image, candidates[choices[i].cells], diamonds.of(choices[i].cells),
+                                     choices[i].origin, trace != nullptr ? &attempt : nullptr);
+        if (read.found) {
+            if (trace != nullptr)
+                *trace = std::move(attempt);
             return read;
-        if (i == 0)
+        }
+        if (i == 0) {
             first = std::move(read);
+            firstTrace = std::move(attempt);
+        }
     }
+    if (trace != nullptr)
+        *trace = std::move(firstTrace);
     return first;
 }
 
-} // namespace
-
-TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates)
+// Reads a page on the image's pixel grid against the candidate cell pairs.
+TrackingRead ReadExact(const PatternImage& image, const PageSurvey& survey, const std::vector<CellPair>& candidates,
+                       ReadTrace* trace)
 {
     TrackingRead none;
     none.failure = "no tracking data found";
-    const PageSurvey survey = SurveyPage(image);
-    if (survey.roughOrigins.empty() || candidates.empty()) {
-        none.failure = survey.roughOrigins.empty() ? "the page is blank" : "no dot cells to compare with";
-        return none;
-    }
-
     const std::vector<std::pair<TileFit, std::size_t>> fits = RankCellPairs(survey, candidates);
     std::vector<std::vector<Origin>> samples;
     for (const PagePhase& rough : survey.roughOrigins)
@@ -312,5 +301,34 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
     DiamondCache diamonds(candidates);
     std::vector<Choice> choices = ChoicesNearRoughOrigins(image, survey, fits, samples, diamonds);
     RerankOnSamples(image, survey, samples, diamonds, choices);
-    return ReadBestChoices(image, candidates, choices, diamonds, std::move(none));
+    return ReadBestChoices(image, candidates, choices, diamonds, std::move(none), trace);
+}
+
+} // namespace
+
+TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+{
+    const PageSurvey survey = SurveyPage(image);
+    if (survey.roughOrigins.empty()) {
+        TrackingRead none;
+        none.failure = "lattice: the page is blank";
+        return none;
+    }
+    TrackingRead exact;
+    const bool onGrid = survey.gutterInk < kOnGridGutterInk && !candidates.empty();
+    if (onGrid) {
+        exact = ReadExact(image, survey, candidates, trace);
+        if (exact.found)
+            return exact;
+    }
+    ReadTrace scanTrace;
+    TrackingRead scan = ReadScan(image, trace != nullptr ? &scanTrace : nullptr);
+    // A page on the grid that does not read as a scan either reports the
+    // exact read, unless the scan got further (a copy).
+    if (scan.found || !onGrid || scan.mapsDecoded > exact.mapsDecoded) {
+        if (trace != nullptr)
+            *trace = std::move(scanTrace);
+        return scan;
+    }
+    return exact;
 }

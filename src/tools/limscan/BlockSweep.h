@@ -1,0 +1,13 @@
+#pragma once
+
+#include "tools/limscan/ModuleSource.h"
+#include "tools/limscan/TrackingRead.h"
+
+#include <vector>
+
+// Reads the blocks at `origins` (as `modules` names them) and assembles the
+// record from the data blocks among them: fills the record, the counts and,
+// when no record comes of it, the reason, by the stage that failed ("maps: ..."
+// when no block gave a group map, else the payload's own reason). With a
+// trace, every module decision and every data block is noted there.
+TrackingRead ReadBlocks(const ModuleSource& modules, const std::vector<PagePoint>& origins, ReadTrace* trace);

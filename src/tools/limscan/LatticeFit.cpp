@@ -1,0 +1,514 @@
+#include "tools/limscan/LatticeFit.h"
+
+#include "tools/limscan/BlockLattice.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <vector>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double kTwoPi = 6.283185307179586;
+// Ink is summed over cells of 8 x 8 pixels (one byte of a packed row by
+// eight rows); a cell's sample stands at its centre.
+constexpr int kCellPx = 8;
+constexpr double kCellCentre = (kCellPx - 1) / 2.0;
+// The two lattice frequencies of the page, cycles per page pixel: the
+// gutters repeat every 228 pixels along x + y and along x - y.
+constexpr double kLatticeFrequency = 1.0 / kLatticePeriodPx;
+constexpr std::array<std::array<double, 2>, 2> kPageFrequencies = {{
+    {kLatticeFrequency, kLatticeFrequency},
+    {kLatticeFrequency, -kLatticeFrequency},
+}};
+// A turn of up to about 3.5 degrees and a stretch of up to about 4 percent
+// move each frequency component by at most this share of its value.
+constexpr double kSearchShare = 0.12;
+// Tiles over which the phase drift is measured, in cells (512 pixels).
+constexpr int kTileCells = 64;
+constexpr int kRefinements = 3;
+constexpr int kBlockRefinements = 2;
+// The translation search, pixels: coarse steps over the first span, then
+// single pixels around the best.
+constexpr int kShiftSpan = 10;
+constexpr int kShiftStep = 2;
+// Blocks whose gutters are inked to settle the translation.
+constexpr std::size_t kGutterBlocks = 40;
+// Inner reach of a gutter diamond: pixels nearer than the neighbouring
+// modules' rims.
+constexpr int kGutterReach = kDiamondRadius - 2;
+// The search for each block's module centres, pixels either way, and the
+// reach of the ink counted around each centre.
+constexpr int kLocalSpan = 3;
+constexpr int kCentreReach = 2;
+// Blocks whose gutters refine the map, and the fewest that may.
+constexpr std::size_t kRefineBlocks = 160;
+constexpr int kLeastRefineBlocks = 6;
+// Centre ink must rise by at least this much over its mean to tell.
+constexpr double kLeastContrast = 20;
+// Below this share of the gutters' fair share of ink the lattice is taken as
+// found; a page with no lattice inks its gutters like the rest.
+constexpr double kGutterInkLimit = 0.5;
+
+struct InkGrid {
+    int width = 0, height = 0;
+    std::vector<double> ink;   // black pixels per cell, the mean taken off
+    double mean = 0;
+};
+
+InkGrid CountInk(const PatternImage& image)
+{
+    InkGrid grid;
+    grid.width = static_cast<int>(image.rowBytes());
+    grid.height = (image.heightPx() + kCellPx - 1) / kCellPx;
+    grid.ink.assign(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height), 0);
+    std::array<std::uint8_t, 256> blackPixels{};
+    for (int b = 0; b < 256; ++b)
+        blackPixels[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(__builtin_popcount(0xFFu & ~static_cast<unsigned>(b)));
+    const int spare = static_cast<int>(image.rowBytes()) * 8 - image.widthPx();
+    const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFFu << spare);
+    for (std::int32_t y = 0; y < image.heightPx(); ++y) {
+        const std::uint8_t* row = image.row(y);
+        double* cells = grid.ink.data() + static_cast<std::size_t>(y / kCellPx) * static_cast<std::size_t>(grid.width);
+        for (int b = 0; b + 1 < grid.width; ++b)
+            cells[b] += blackPixels[row[b]];
+        cells[grid.width - 1] += blackPixels[row[grid.width - 1] | static_cast<std::uint8_t>(~lastMask)];
+    }
+    double sum = 0;
+    for (double v : grid.ink)
+        sum += v;
+    grid.mean = grid.ink.empty() ? 0 : sum / static_cast<double>(grid.ink.size());
+    for (double& v : grid.ink)
+        v -= grid.mean;
+    return grid;
+}
+
+// exp(-2 pi i k x) at the centres of cells 0 .. n - 1 of one axis.
+std::vector<Complex> Waves(double k, int n)
+{
+    std::vector<Complex> waves(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        waves[static_cast<std::size_t>(i)] = std::polar(1.0, -kTwoPi * k * (kCellPx * i + kCellCentre));
+    return waves;
+}
+
+// The ink's Fourier coefficient at (kx, ky) over cells [x0, x1) x [y0, y1).
+Complex Coefficient(const InkGrid& grid, const std::vector<Complex>& wx, const std::vector<Complex>& wy, int x0,
+                    int x1, int y0, int y1)
+{
+    Complex total = 0;
+    for (int y = y0; y < y1; ++y) {
+        const double* row = grid.ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
+        double re = 0, im = 0;
+        for (int x = x0; x < x1; ++x) {
+            re += row[x] * wx[static_cast<std::size_t>(x)].real();
+            im += row[x] * wx[static_cast<std::size_t>(x)].imag();
+        }
+        total += Complex(re, im) * wy[static_cast<std::size_t>(y)];
+    }
+    return total;
+}
+
+// Offset of a parabola's top from the middle of three samples.
+double ParabolaTop(double left, double middle, double right)
+{
+    const double curve = left - 2 * middle + right;
+    return curve < 0 ? 0.5 * (left - right) / curve : 0;
+}
+
+// The strongest frequency near the nominal one, on a grid of half the image's
+// frequency resolution, refined between grid points.
+std::array<double, 2> CoarseFrequency(const InkGrid& grid, const std::array<double, 2>& nominal, double widthPx,
+                                      double heightPx)
+{
+    const double stepX = 0.5 / widthPx;
+    const double stepY = 0.5 / heightPx;
+    const int nx = static_cast<int>(std::ceil(kSearchShare * std::abs(nominal[0]) / stepX));
+    const int ny = static_cast<int>(std::ceil(kSearchShare * std::abs(nominal[1]) / stepY));
+    std::vector<double> power(static_cast<std::size_t>((2 * nx + 1) * (2 * ny + 1)));
+    std::vector<std::vector<Complex>> wys;
+    for (int j = -ny; j <= ny; ++j)
+        wys.push_back(Waves(nominal[1] + j * stepY, grid.height));
+    std::vector<Complex> rows(static_cast<std::size_t>(grid.height));
+    for (int i = -nx; i <= nx; ++i) {
+        const std::vector<Complex> wx = Waves(nominal[0] + i * stepX, grid.width);
+        for (int y = 0; y < grid.height; ++y) {
+            const double* row = grid.ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
+            double re = 0, im = 0;
+            for (int x = 0; x < grid.width; ++x) {
+                re += row[x] * wx[static_cast<std::size_t>(x)].real();
+                im += row[x] * wx[static_cast<std::size_t>(x)].imag();
+            }
+            rows[static_cast<std::size_t>(y)] = Complex(re, im);
+        }
+        for (int j = -ny; j <= ny; ++j) {
+            const std::vector<Complex>& wy = wys[static_cast<std::size_t>(j + ny)];
+            Complex total = 0;
+            for (int y = 0; y < grid.height; ++y)
+                total += rows[static_cast<std::size_t>(y)] * wy[static_cast<std::size_t>(y)];
+            power[static_cast<std::size_t>((i + nx) * (2 * ny + 1) + (j + ny))] = std::abs(total);
+        }
+    }
+    const auto best = static_cast<int>(std::max_element(power.begin(), power.end()) - power.begin());
+    const int bi = best / (2 * ny + 1);
+    const int bj = best % (2 * ny + 1);
+    auto at = [&](int i, int j) { return power[static_cast<std::size_t>(i * (2 * ny + 1) + j)]; };
+    double fx = 0, fy = 0;
+    if (bi > 0 && bi < 2 * nx)
+        fx = ParabolaTop(at(bi - 1, bj), at(bi, bj), at(bi + 1, bj));
+    if (bj > 0 && bj < 2 * ny)
+        fy = ParabolaTop(at(bi, bj - 1), at(bi, bj), at(bi, bj + 1));
+    return {nominal[0] + (bi - nx + fx) * stepX, nominal[1] + (bj - ny + fy) * stepY};
+}
+
+double Det3(const double m[3][3])
+{
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// Solves s x = r by Cramer's rule; false when s is (nearly) singular.
+bool Solve3(const double s[3][3], const double r[3], double x[3])
+{
+    const double d = Det3(s);
+    if (!(std::abs(d) > 1e-300))
+        return false;
+    for (int c = 0; c < 3; ++c) {
+        double m[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m[i][j] = j == c ? r[i] : s[i][j];
+        x[c] = Det3(m) / d;
+    }
+    return true;
+}
+
+// Refines a frequency from how its phase drifts over tiles of the image: a
+// frequency off by d turns the phase of a tile at x by 2 pi d.x. Returns the
+// image-wide coefficient at the refined frequency.
+Complex RefineFrequency(const InkGrid& grid, std::array<double, 2>& k)
+{
+    Complex whole = 0;
+    for (int round = 0; round <= kRefinements; ++round) {
+        const std::vector<Complex> wx = Waves(k[0], grid.width);
+        const std::vector<Complex> wy = Waves(k[1], grid.height);
+        struct Tile {
+            Complex c;
+            double x, y;
+        };
+        std::vector<Tile> tiles;
+        whole = 0;
+        for (int y0 = 0; y0 < grid.height; y0 += kTileCells)
+            for (int x0 = 0; x0 < grid.width; x0 += kTileCells) {
+                const int x1 = std::min(grid.width, x0 + kTileCells);
+                const int y1 = std::min(grid.height, y0 + kTileCells);
+                const Complex c = Coefficient(grid, wx, wy, x0, x1, y0, y1);
+                tiles.push_back({c, kCellPx * (x0 + x1) / 2.0, kCellPx * (y0 + y1) / 2.0});
+                whole += c;
+            }
+        if (round == kRefinements || std::abs(whole) == 0)
+            break;
+        // Weighted least squares of phase = a + 2 pi (dx x + dy y).
+        double s[3][3] = {};
+        double r[3] = {};
+        for (const Tile& t : tiles) {
+            const double w = std::abs(t.c);
+            if (w == 0)
+                continue;
+            const double phase = std::arg(t.c * std::conj(whole));
+            const double basis[3] = {1, kTwoPi * t.x, kTwoPi * t.y};
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j)
+                    s[i][j] += w * basis[i] * basis[j];
+                r[i] += w * basis[i] * phase;
+            }
+        }
+        // A degenerate system (one row of tiles) keeps k.
+        double delta[3];
+        if (!Solve3(s, r, delta))
+            break;
+        // A tile's coefficient turns by 2 pi (k_true - k).x: the phase rises
+        // with x when the frequency is too low.
+        k[0] += delta[1];
+        k[1] += delta[2];
+    }
+    return whole;
+}
+
+// Phase of the page's own ink at a lattice frequency, the page origin at 0:
+// every module of a block inked alike, the gutters blank.
+double PagePhase(const std::array<double, 2>& k)
+{
+    Complex sum = 0;
+    auto add = [&](BlockOffset o) {
+        const PagePoint p = BlockPixel(0, kFirstBandY, o);
+        sum += std::polar(1.0, -kTwoPi * (k[0] * p.x + k[1] * p.y));
+    };
+    for (const BlockOffset& o : kModuleOffsets)
+        add(o);
+    for (std::size_t i = 0; i < kRingPositions; ++i)
+        add(kFrameOffsets[i]);
+    return std::arg(sum);
+}
+
+// The gutter positions of one block, as table positions.
+std::vector<BlockOffset> GutterOffsets()
+{
+    std::vector<BlockOffset> offsets;
+    for (std::int32_t r : kGutterRows)
+        for (std::int32_t c = 0; c < kLatticeRepeat; ++c)
+            offsets.push_back(ModuleAt(r, c));
+    for (std::int32_t c : kGutterColumns)
+        for (std::int32_t r = kGutterRows[1] + 1 - kLatticeRepeat; r < kGutterRows[0]; ++r)
+            offsets.push_back(ModuleAt(r, c));
+    return offsets;
+}
+
+// Black pixels in the inner diamonds of the gutters of the sampled blocks.
+long long GutterInk(const PatternImage& image, const PageMap& map, const std::vector<PagePoint>& blocks,
+                    const std::vector<BlockOffset>& gutters)
+{
+    long long ink = 0;
+    for (const PagePoint& block : blocks)
+        for (const BlockOffset& o : gutters) {
+            const PagePoint p = BlockPixel(block.x, block.y, o);
+            double fx = 0, fy = 0;
+            map.apply(p.x, p.y, fx, fy);
+            const auto x = static_cast<std::int32_t>(std::lround(fx));
+            const auto y = static_cast<std::int32_t>(std::lround(fy));
+            for (int dy = -kGutterReach; dy <= kGutterReach; ++dy) {
+                const int reach = kGutterReach - std::abs(dy);
+                for (int dx = -reach; dx <= reach; ++dx)
+                    ink += image.isBlack(x + dx, y + dy);
+            }
+        }
+    return ink;
+}
+
+// Blocks spread evenly over those in the image.
+std::vector<PagePoint> SpreadSample(const std::vector<PagePoint>& blocks, std::size_t count)
+{
+    if (blocks.size() <= count)
+        return blocks;
+    std::vector<PagePoint> sample;
+    for (std::size_t i = 0; i < count; ++i)
+        sample.push_back(blocks[i * blocks.size() / count]);
+    return sample;
+}
+
+// Moves the map's translation to the least gutter ink within a few pixels.
+void SettleTranslation(const PatternImage& image, LatticeFit& fit, double inkShare)
+{
+    const std::vector<BlockOffset> gutters = GutterOffsets();
+    const std::vector<PagePoint> blocks = SpreadSample(
+        BlocksInImage(fit.map, image.widthPx(), image.heightPx(), kShiftSpan + kDiamondRadius), kGutterBlocks);
+    if (blocks.empty()) {
+        fit.failure = "lattice: the image holds no whole block";
+        return;
+    }
+    const PageMap start = fit.map;
+    auto inkAt = [&](int dx, int dy) {
+        PageMap moved = start;
+        moved.tx += dx;
+        moved.ty += dy;
+        return GutterInk(image, moved, blocks, gutters);
+    };
+    int bestX = 0, bestY = 0;
+    long long best = inkAt(0, 0);
+    for (int dy = -kShiftSpan; dy <= kShiftSpan; dy += kShiftStep)
+        for (int dx = -kShiftSpan; dx <= kShiftSpan; dx += kShiftStep) {
+            const long long ink = inkAt(dx, dy);
+            if (ink < best) {
+                best = ink;
+                bestX = dx;
+                bestY = dy;
+            }
+        }
+    const int centreX = bestX, centreY = bestY;
+    for (int dy = -kShiftStep + 1; dy < kShiftStep; ++dy)
+        for (int dx = -kShiftStep + 1; dx < kShiftStep; ++dx) {
+            const long long ink = inkAt(centreX + dx, centreY + dy);
+            if (ink < best) {
+                best = ink;
+                bestX = centreX + dx;
+                bestY = centreY + dy;
+            }
+        }
+    fit.map.tx += bestX;
+    fit.map.ty += bestY;
+    if (getenv("LIMSCAN_DEBUG"))
+        fprintf(stderr, "settle %d %d\n", bestX, bestY);
+    const int diamondPixels = 2 * kGutterReach * (kGutterReach + 1) + 1;
+    const double fair = inkShare * static_cast<double>(blocks.size() * gutters.size()) * diamondPixels;
+    fit.gutterInk = fair > 0 ? static_cast<double>(best) / fair : 1;
+    if (fit.gutterInk > kGutterInkLimit) {
+        fit.failure = "lattice: no block lattice found (the gutters between blocks are not blank)";
+        return;
+    }
+    fit.found = true;
+}
+
+// Ink near the centres of all of a block's modules, the map moved by (dx, dy)
+// image pixels. The background cells put a cluster of dots at each module's
+// centre, so the ink peaks where the centres are met.
+long long CentreInk(const PatternImage& image, const PageMap& map, PagePoint block, int dx, int dy)
+{
+    long long ink = 0;
+    auto add = [&](BlockOffset o) {
+        const PagePoint p = BlockPixel(block.x, block.y, o);
+        double fx = 0, fy = 0;
+        map.apply(p.x, p.y, fx, fy);
+        const auto x = static_cast<std::int32_t>(std::lround(fx)) + dx;
+        const auto y = static_cast<std::int32_t>(std::lround(fy)) + dy;
+        for (int ddy = -kCentreReach; ddy <= kCentreReach; ++ddy) {
+            const int reach = kCentreReach - std::abs(ddy);
+            for (int ddx = -reach; ddx <= reach; ++ddx)
+                ink += image.isBlack(x + ddx, y + ddy);
+        }
+    };
+    for (const BlockOffset& o : kModuleOffsets)
+        add(o);
+    for (std::size_t i = 0; i < kRingPositions; ++i)
+        add(kFrameOffsets[i]);
+    return ink;
+}
+
+// Where a block's module centres lie, as a shift of the map's estimate in
+// image pixels, to a fraction of a pixel; false when the ink does not tell.
+bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, double& sx, double& sy,
+                double& weight)
+{
+    constexpr int kSide = 2 * kLocalSpan + 1;
+    long long ink[kSide][kSide];
+    long long most = -1, sum = 0;
+    int bx = 0, by = 0;
+    for (int dy = -kLocalSpan; dy <= kLocalSpan; ++dy)
+        for (int dx = -kLocalSpan; dx <= kLocalSpan; ++dx) {
+            const long long v = CentreInk(image, map, block, dx, dy);
+            ink[dy + kLocalSpan][dx + kLocalSpan] = v;
+            sum += v;
+            if (v > most) {
+                most = v;
+                bx = dx;
+                by = dy;
+            }
+        }
+    const double mean = static_cast<double>(sum) / (kSide * kSide);
+    if (std::abs(bx) == kLocalSpan || std::abs(by) == kLocalSpan || most - mean < kLeastContrast)
+        return false;
+    auto at = [&](int dx, int dy) { return static_cast<double>(ink[dy + kLocalSpan][dx + kLocalSpan]); };
+    sx = bx + ParabolaTop(-at(bx - 1, by), -at(bx, by), -at(bx + 1, by));
+    sy = by + ParabolaTop(-at(bx, by - 1), -at(bx, by), -at(bx, by + 1));
+    weight = static_cast<double>(most) - mean;
+    return true;
+}
+
+// Fits the map again from where each block's module centres lie: each block
+// gives the image point of its centre, and a weighted least-squares fit of
+// the six parameters takes them all.
+void RefineFromBlocks(const PatternImage& image, LatticeFit& fit)
+{
+    const std::vector<PagePoint> blocks = SpreadSample(
+        BlocksInImage(fit.map, image.widthPx(), image.heightPx(), kLocalSpan + kDiamondRadius), kRefineBlocks);
+    // Normal equations for x and for y, in (px, py, 1).
+    double s[3][3] = {};
+    double rx[3] = {}, ry[3] = {};
+    int used = 0;
+    for (const PagePoint& block : blocks) {
+        double sx = 0, sy = 0, w = 0;
+        if (!BlockShift(image, fit.map, block, sx, sy, w))
+            continue;
+        const PagePoint centre = BlockPixel(block.x, block.y, ModuleAt(kDataSide / 2, kDataSide / 2));
+        double x = 0, y = 0;
+        fit.map.apply(centre.x, centre.y, x, y);
+        x += sx;
+        y += sy;
+        const double basis[3] = {static_cast<double>(centre.x), static_cast<double>(centre.y), 1};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                s[i][j] += w * basis[i] * basis[j];
+            rx[i] += w * basis[i] * x;
+            ry[i] += w * basis[i] * y;
+        }
+        ++used;
+    }
+    if (getenv("LIMSCAN_DEBUG"))
+        fprintf(stderr, "refine: %d of %zu blocks\n", used, blocks.size());
+    if (used < kLeastRefineBlocks)
+        return;
+    double ax[3], ay[3];
+    if (!Solve3(s, rx, ax) || !Solve3(s, ry, ay))
+        return;
+    fit.map.a11 = ax[0];
+    fit.map.a12 = ax[1];
+    fit.map.tx = ax[2];
+    fit.map.a21 = ay[0];
+    fit.map.a22 = ay[1];
+    fit.map.ty = ay[2];
+}
+
+} // namespace
+
+LatticeFit FitLattice(const PatternImage& image)
+{
+    LatticeFit fit;
+    const InkGrid grid = CountInk(image);
+    if (grid.mean <= 0) {
+        fit.failure = "lattice: the page is blank";
+        return fit;
+    }
+    // Each lattice frequency as it appears in the image, and its phase there.
+    std::array<std::array<double, 2>, 2> k{};
+    std::array<double, 2> phase{};
+    for (std::size_t j = 0; j < 2; ++j) {
+        k[j] = CoarseFrequency(grid, kPageFrequencies[j], image.widthPx(), image.heightPx());
+        const Complex whole = RefineFrequency(grid, k[j]);
+        phase[j] = std::arg(whole);
+    }
+    // The frequencies move as A^-T moves them: K_image = A^-T K_page, with
+    // the frequencies as columns.
+    const double p11 = kPageFrequencies[0][0], p21 = kPageFrequencies[0][1];
+    const double p12 = kPageFrequencies[1][0], p22 = kPageFrequencies[1][1];
+    const double pd = p11 * p22 - p12 * p21;
+    // M = K_image K_page^-1 = A^-T.
+    const double m11 = (k[0][0] * p22 - k[1][0] * p21) / pd, m12 = (-k[0][0] * p12 + k[1][0] * p11) / pd;
+    const double m21 = (k[0][1] * p22 - k[1][1] * p21) / pd, m22 = (-k[0][1] * p12 + k[1][1] * p11) / pd;
+    const double md = m11 * m22 - m12 * m21;
+    if (!(std::abs(md) > 0)) {
+        fit.failure = "lattice: no block lattice found";
+        return fit;
+    }
+    // A = (M^-1)^T.
+    fit.map.a11 = m22 / md;
+    fit.map.a12 = -m21 / md;
+    fit.map.a21 = -m12 / md;
+    fit.map.a22 = m11 / md;
+    const double scaleX = fit.map.scaleX(), scaleY = fit.map.scaleY();
+    if (!(scaleX > 0.9 && scaleX < 1.1 && scaleY > 0.9 && scaleY < 1.1)) {
+        fit.failure = "lattice: no block lattice found at 600 dpi";
+        return fit;
+    }
+    // The phase at k_image is the page's phase less 2 pi k_image.t: two
+    // equations for the translation t, up to a lattice step.
+    double r[2];
+    for (std::size_t j = 0; j < 2; ++j) {
+        double turns = (PagePhase(kPageFrequencies[j]) - phase[j]) / kTwoPi;
+        r[j] = turns - std::floor(turns);
+    }
+    const double kd = k[0][0] * k[1][1] - k[0][1] * k[1][0];
+    fit.map.tx = (r[0] * k[1][1] - r[1] * k[0][1]) / kd;
+    fit.map.ty = (-r[0] * k[1][0] + r[1] * k[0][0]) / kd;
+
+    const double inkShare = grid.mean / (kCellPx * kCellPx);
+    SettleTranslation(image, fit, inkShare);
+    if (!fit.found)
+        return fit;
+    for (int round = 0; round < kBlockRefinements; ++round)
+        RefineFromBlocks(image, fit);
+    return fit;
+}
