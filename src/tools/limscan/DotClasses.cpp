@@ -36,7 +36,8 @@ std::uint32_t RowBits(const PatternImage& image, std::int32_t y, std::int32_t x0
     if (x0 < 0 || x0 + count > image.widthPx()) {
         std::uint32_t bits = 0;
         for (int i = 0; i < count; ++i)
-            bits = bits << 1 | static_cast<std::uint32_t>(image.isBlack(x0 + i, y));
+            bits = bits << 1 | static_cast<std::uint32_t>(x0 + i >= 0 && x0 + i < image.widthPx() &&
+                                                          image.isBlack(x0 + i, y));
         return bits;
     }
     const std::uint8_t* row = image.row(y);

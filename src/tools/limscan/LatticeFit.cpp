@@ -29,23 +29,34 @@ constexpr std::array<std::array<double, 2>, 2> kPageFrequencies = {{
 // A turn of up to about 3.5 degrees and a stretch of up to about 4 percent
 // move each frequency component by at most this share of its value.
 constexpr double kSearchShare = 0.12;
-// Tiles over which the phase drift is measured, in cells (512 pixels).
-constexpr int kTileCells = 64;
+// Tiles over which the phase drift is measured, in cells (256 pixels), and
+// how far a tile's phase may stray from the fit and still count, radians.
+constexpr int kTileCells = 32;
+constexpr double kStrayPhase = 0.6;
 constexpr int kRefinements = 3;
-constexpr int kBlockRefinements = 2;
 // The translation search, pixels: coarse steps over the first span, then
 // single pixels around the best.
-constexpr int kShiftSpan = 10;
+constexpr int kShiftSpan = 0;
 constexpr int kShiftStep = 2;
 // Blocks whose gutters are inked to settle the translation.
 constexpr std::size_t kGutterBlocks = 40;
 // Inner reach of a gutter diamond: pixels nearer than the neighbouring
 // modules' rims.
 constexpr int kGutterReach = kDiamondRadius - 2;
-// The search for each block's module centres, pixels either way, and the
-// reach of the ink counted around each centre.
-constexpr int kLocalSpan = 3;
-constexpr int kCentreReach = 2;
+// The search for each block's module centres: first over a whole module
+// diamond, then near the fitted map; and the reach of the ink counted around
+// each centre.
+constexpr int kFirstSpan = kDiamondRadius + 1;
+constexpr int kLaterSpan = 3;
+constexpr int kCentreReach = 1;
+// The centres are then settled on the centroid of the ink around them.
+constexpr int kCentroidReach = kDiamondRadius - 2;
+constexpr int kCentroidRounds = 3;
+// Neighbouring module centres are this many pixels apart along x and along y.
+constexpr int kModuleStepPx = 2 * kModulePitchPx;
+// A block's place is taken from its gutters only when the blankest choice
+// holds at most this share of the ink of the next.
+constexpr double kGutterChoice = 0.6;
 // Blocks whose gutters refine the map, and the fewest that may.
 constexpr std::size_t kRefineBlocks = 160;
 constexpr int kLeastRefineBlocks = 6;
@@ -54,6 +65,12 @@ constexpr double kLeastContrast = 20;
 // Below this share of the gutters' fair share of ink the lattice is taken as
 // found; a page with no lattice inks its gutters like the rest.
 constexpr double kGutterInkLimit = 0.5;
+
+// Pixel (x, y) of the image is black; outside the image is white paper.
+bool BlackAt(const PatternImage& image, std::int32_t x, std::int32_t y)
+{
+    return x >= 0 && y >= 0 && x < image.widthPx() && y < image.heightPx() && image.isBlack(x, y);
+}
 
 struct InkGrid {
     int width = 0, height = 0;
@@ -213,24 +230,37 @@ Complex RefineFrequency(const InkGrid& grid, std::array<double, 2>& k)
             }
         if (round == kRefinements || std::abs(whole) == 0)
             break;
-        // Weighted least squares of phase = a + 2 pi (dx x + dy y).
-        double s[3][3] = {};
-        double r[3] = {};
-        for (const Tile& t : tiles) {
-            const double w = std::abs(t.c);
-            if (w == 0)
-                continue;
-            const double phase = std::arg(t.c * std::conj(whole));
-            const double basis[3] = {1, kTwoPi * t.x, kTwoPi * t.y};
-            for (int i = 0; i < 3; ++i) {
-                for (int j = 0; j < 3; ++j)
-                    s[i][j] += w * basis[i] * basis[j];
-                r[i] += w * basis[i] * phase;
+        if (getenv("LIMSCAN_DEBUG2")) for (const Tile& t : tiles) fprintf(stderr, "  tile %.0f %.0f |c| %.0f phase %.2f\n", t.x, t.y, std::abs(t.c), std::arg(t.c * std::conj(whole)));
+        // Weighted least squares of phase = a + 2 pi (dx x + dy y), fitted
+        // again without the tiles that stray far from the first fit (parts of
+        // the page where the word or damage shifts the phase).
+        double delta[3] = {};
+        bool solved = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            double s[3][3] = {};
+            double r[3] = {};
+            for (const Tile& t : tiles) {
+                const double w = std::abs(t.c);
+                const double phase = std::arg(t.c * std::conj(whole));
+                const double basis[3] = {1, kTwoPi * t.x, kTwoPi * t.y};
+                if (w == 0 || (solved && std::abs(std::remainder(phase - (delta[0] + basis[1] * delta[1] +
+                                                                            basis[2] * delta[2]),
+                                                                  kTwoPi)) > kStrayPhase))
+                    continue;
+                for (int i = 0; i < 3; ++i) {
+                    for (int j = 0; j < 3; ++j)
+                        s[i][j] += w * basis[i] * basis[j];
+                    r[i] += w * basis[i] * phase;
+                }
             }
+            // A degenerate system (one row of tiles) keeps what it has.
+            double next[3];
+            if (!Solve3(s, r, next))
+                break;
+            std::copy(next, next + 3, delta);
+            solved = true;
         }
-        // A degenerate system (one row of tiles) keeps k.
-        double delta[3];
-        if (!Solve3(s, r, delta))
+        if (!solved)
             break;
         // A tile's coefficient turns by 2 pi (k_true - k).x: the phase rises
         // with x when the frequency is too low.
@@ -284,7 +314,7 @@ long long GutterInk(const PatternImage& image, const PageMap& map, const std::ve
             for (int dy = -kGutterReach; dy <= kGutterReach; ++dy) {
                 const int reach = kGutterReach - std::abs(dy);
                 for (int dx = -reach; dx <= reach; ++dx)
-                    ink += image.isBlack(x + dx, y + dy);
+                    ink += BlackAt(image, x + dx, y + dy);
             }
         }
     return ink;
@@ -368,7 +398,7 @@ long long CentreInk(const PatternImage& image, const PageMap& map, PagePoint blo
         for (int ddy = -kCentreReach; ddy <= kCentreReach; ++ddy) {
             const int reach = kCentreReach - std::abs(ddy);
             for (int ddx = -reach; ddx <= reach; ++ddx)
-                ink += image.isBlack(x + ddx, y + ddy);
+                ink += BlackAt(image, x + ddx, y + ddy);
         }
     };
     for (const BlockOffset& o : kModuleOffsets)
@@ -378,50 +408,142 @@ long long CentreInk(const PatternImage& image, const PageMap& map, PagePoint blo
     return ink;
 }
 
+// The mean offset of the ink around the module centres of one block from
+// those centres, the map moved by (dx, dy) image pixels; false without ink.
+// Clusters sit at the centres and single dots lie evenly around them, so the
+// offset points at the true centres.
+bool InkCentroid(const PatternImage& image, const PageMap& map, PagePoint block, int dx, int dy, double& cx,
+                 double& cy)
+{
+    long long sumX = 0, sumY = 0, count = 0;
+    auto add = [&](BlockOffset o) {
+        const PagePoint p = BlockPixel(block.x, block.y, o);
+        double fx = 0, fy = 0;
+        map.apply(p.x, p.y, fx, fy);
+        const auto x = static_cast<std::int32_t>(std::lround(fx)) + dx;
+        const auto y = static_cast<std::int32_t>(std::lround(fy)) + dy;
+        for (int ddy = -kCentroidReach; ddy <= kCentroidReach; ++ddy) {
+            const int reach = kCentroidReach - std::abs(ddy);
+            for (int ddx = -reach; ddx <= reach; ++ddx)
+                if (BlackAt(image, x + ddx, y + ddy)) {
+                    sumX += ddx;
+                    sumY += ddy;
+                    ++count;
+                }
+        }
+    };
+    for (const BlockOffset& o : kModuleOffsets)
+        add(o);
+    for (std::size_t i = 0; i < kRingPositions; ++i)
+        add(kFrameOffsets[i]);
+    if (count == 0)
+        return false;
+    cx = static_cast<double>(sumX) / static_cast<double>(count);
+    cy = static_cast<double>(sumY) / static_cast<double>(count);
+    return true;
+}
+
+// Black pixels in the inner diamonds of one block's gutters, the map moved by
+// (dx, dy) image pixels.
+long long BlockGutterInk(const PatternImage& image, const PageMap& map, PagePoint block,
+                         const std::vector<BlockOffset>& gutters, int dx, int dy)
+{
+    PageMap moved = map;
+    moved.tx += dx;
+    moved.ty += dy;
+    return GutterInk(image, moved, {block}, gutters);
+}
+
 // Where a block's module centres lie, as a shift of the map's estimate in
 // image pixels, to a fraction of a pixel; false when the ink does not tell.
-bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, double& sx, double& sy,
-                double& weight)
+// The centres are found as the shift within `span` (|dx| + |dy| <= span) that
+// gathers the most ink at them; with `chooseModule`, the module lattice step
+// that leaves the block's gutters blankest is then chosen, for the centres
+// repeat every module and only the gutters tell the block's place.
+bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, int span, bool chooseModule,
+                const std::vector<BlockOffset>& gutters, double& sx, double& sy, double& weight)
 {
-    constexpr int kSide = 2 * kLocalSpan + 1;
-    long long ink[kSide][kSide];
+    const int side = 2 * span + 1;
+    std::vector<long long> ink(static_cast<std::size_t>(side * side), -1);
+    auto at = [&](int dx, int dy) -> long long& {
+        return ink[static_cast<std::size_t>((dy + span) * side + dx + span)];
+    };
     long long most = -1, sum = 0;
-    int bx = 0, by = 0;
-    for (int dy = -kLocalSpan; dy <= kLocalSpan; ++dy)
-        for (int dx = -kLocalSpan; dx <= kLocalSpan; ++dx) {
+    int count = 0, bx = 0, by = 0;
+    for (int dy = -span; dy <= span; ++dy)
+        for (int dx = -span + std::abs(dy); dx <= span - std::abs(dy); ++dx) {
             const long long v = CentreInk(image, map, block, dx, dy);
-            ink[dy + kLocalSpan][dx + kLocalSpan] = v;
+            at(dx, dy) = v;
             sum += v;
+            ++count;
             if (v > most) {
                 most = v;
                 bx = dx;
                 by = dy;
             }
         }
-    const double mean = static_cast<double>(sum) / (kSide * kSide);
-    if (std::abs(bx) == kLocalSpan || std::abs(by) == kLocalSpan || most - mean < kLeastContrast)
+    const double mean = static_cast<double>(sum) / count;
+    if (getenv("LIMSCAN_DEBUG3")) fprintf(stderr, "block %d %d: best %d %d most %lld mean %.1f\n", block.x, block.y, bx, by, most, mean);
+    if (std::abs(bx) + std::abs(by) >= span || static_cast<double>(most) - mean < kLeastContrast)
         return false;
-    auto at = [&](int dx, int dy) { return static_cast<double>(ink[dy + kLocalSpan][dx + kLocalSpan]); };
-    sx = bx + ParabolaTop(-at(bx - 1, by), -at(bx, by), -at(bx + 1, by));
-    sy = by + ParabolaTop(-at(bx, by - 1), -at(bx, by), -at(bx, by + 1));
+    sx = bx;
+    sy = by;
+    for (int round = 0; round < kCentroidRounds; ++round) {
+        double cx = 0, cy = 0;
+        if (!InkCentroid(image, map, block, static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)), cx,
+                         cy))
+            return false;
+        sx = std::lround(sx) + cx;
+        sy = std::lround(sy) + cy;
+    }
     weight = static_cast<double>(most) - mean;
+    if (!chooseModule)
+        return true;
+
+    long long least = -1, next = -1;
+    int stepX = 0, stepY = 0;
+    // Module lattice steps n (6, 6) + m (6, -6), and the same moved by
+    // (6, 0): the centres found may be the midpoints between true centres
+    // where the word's dots outweigh the clusters.
+    for (int parity = 0; parity <= 1; ++parity)
+    for (int n = -1; n <= 1; ++n)
+        for (int m = -1; m <= 1; ++m) {
+            const int mx = kModuleStepPx * (n + m + parity), my = kModuleStepPx * (n - m);
+            const long long v = BlockGutterInk(image, map, block, gutters, static_cast<int>(std::lround(sx)) + mx,
+                                               static_cast<int>(std::lround(sy)) + my);
+            if (least < 0 || v < least) {
+                next = least;
+                least = v;
+                stepX = mx;
+                stepY = my;
+            } else if (next < 0 || v < next) {
+                next = v;
+            }
+        }
+    if (getenv("LIMSCAN_DEBUG3")) fprintf(stderr, "   gutter least %lld next %lld step %d %d\n", least, next, stepX, stepY);
+    if (static_cast<double>(least) > kGutterChoice * static_cast<double>(next))
+        return false;
+    sx += stepX;
+    sy += stepY;
     return true;
 }
 
 // Fits the map again from where each block's module centres lie: each block
 // gives the image point of its centre, and a weighted least-squares fit of
 // the six parameters takes them all.
-void RefineFromBlocks(const PatternImage& image, LatticeFit& fit)
+void RefineFromBlocks(const PatternImage& image, LatticeFit& fit, int span, bool chooseModule)
 {
+    const std::vector<BlockOffset> gutters = GutterOffsets();
     const std::vector<PagePoint> blocks = SpreadSample(
-        BlocksInImage(fit.map, image.widthPx(), image.heightPx(), kLocalSpan + kDiamondRadius), kRefineBlocks);
+        BlocksInImage(fit.map, image.widthPx(), image.heightPx(), 2 * kModuleStepPx + span + kDiamondRadius),
+        kRefineBlocks);
     // Normal equations for x and for y, in (px, py, 1).
     double s[3][3] = {};
     double rx[3] = {}, ry[3] = {};
     int used = 0;
     for (const PagePoint& block : blocks) {
         double sx = 0, sy = 0, w = 0;
-        if (!BlockShift(image, fit.map, block, sx, sy, w))
+        if (!BlockShift(image, fit.map, block, span, chooseModule, gutters, sx, sy, w))
             continue;
         const PagePoint centre = BlockPixel(block.x, block.y, ModuleAt(kDataSide / 2, kDataSide / 2));
         double x = 0, y = 0;
@@ -467,7 +589,9 @@ LatticeFit FitLattice(const PatternImage& image)
     std::array<double, 2> phase{};
     for (std::size_t j = 0; j < 2; ++j) {
         k[j] = CoarseFrequency(grid, kPageFrequencies[j], image.widthPx(), image.heightPx());
+        if (getenv("LIMSCAN_DEBUG")) fprintf(stderr, "coarse %d: %.7f %.7f\n", (int)j, k[j][0], k[j][1]);
         const Complex whole = RefineFrequency(grid, k[j]);
+        if (getenv("LIMSCAN_DEBUG")) fprintf(stderr, "fine %d: %.7f %.7f\n", (int)j, k[j][0], k[j][1]);
         phase[j] = std::arg(whole);
     }
     // The frequencies move as A^-T moves them: K_image = A^-T K_page, with
@@ -504,11 +628,11 @@ LatticeFit FitLattice(const PatternImage& image)
     fit.map.tx = (r[0] * k[1][1] - r[1] * k[0][1]) / kd;
     fit.map.ty = (-r[0] * k[1][0] + r[1] * k[0][0]) / kd;
 
+    if (getenv("LIMSCAN_DEBUG"))
+        fprintf(stderr, "fourier: rot %.3f scale %.4f %.4f t %.2f %.2f\n", fit.map.rotationDegrees(), fit.map.scaleX(), fit.map.scaleY(), fit.map.tx, fit.map.ty);
+    if (!getenv("LIMSCAN_NOREFINE")) RefineFromBlocks(image, fit, kFirstSpan, true);
+    if (!getenv("LIMSCAN_NOREFINE")) RefineFromBlocks(image, fit, kLaterSpan, false);
     const double inkShare = grid.mean / (kCellPx * kCellPx);
     SettleTranslation(image, fit, inkShare);
-    if (!fit.found)
-        return fit;
-    for (int round = 0; round < kBlockRefinements; ++round)
-        RefineFromBlocks(image, fit);
     return fit;
 }

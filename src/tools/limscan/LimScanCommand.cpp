@@ -3,6 +3,7 @@
 #include "patternformat/DotCellCatalogue.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/TextConversion.h"
+#include "tools/limscan/DebugPicture.h"
 #include "tools/limscan/PageImage.h"
 #include "tools/limscan/TrackingReader.h"
 
@@ -17,13 +18,14 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: limscan [--model N --dark 0|1 | --patterns FILE] [--text] PAGE";
+constexpr char kUsage[] = "usage: limscan [--model N --dark 0|1 | --patterns FILE] [--text] [--debug-png FILE] PAGE";
 
 struct Options {
     std::optional<int> model;
     std::optional<int> dark;
     std::string patterns;
     bool text = false;
+    std::string debugPng;
     std::string page;
 };
 
@@ -59,6 +61,8 @@ Options ParseOptions(int count, const char* const* arguments)
             options.patterns = value();
         else if (argument == "--text")
             options.text = true;
+        else if (argument == "--debug-png")
+            options.debugPng = value();
         else if (!argument.empty() && argument[0] == '-')
             throw std::invalid_argument("unknown option " + std::string(argument));
         else if (options.page.empty())
@@ -172,15 +176,25 @@ int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::
     }
 
     TrackingRead read;
+    std::optional<PatternImage> image;
+    ReadTrace trace;
     try {
-        const PatternImage image = ReadPageImage(options.page);
-        read = ReadTracking(image, candidates);
+        image.emplace(ReadPageImage(options.page));
+        read = ReadTracking(*image, candidates, options.debugPng.empty() ? nullptr : &trace);
     } catch (const PatternFileError& e) {
         err << "limscan: " << options.page << ": " << e.what() << "\n";
         return kScanBadInput;
     } catch (const std::bad_alloc&) {
         err << "limscan: " << options.page << ": the page is too large to read\n";
         return kScanBadInput;
+    }
+    if (!options.debugPng.empty()) {
+        try {
+            WriteDebugPicture(options.debugPng, *image, trace);
+        } catch (const std::exception& e) {
+            err << "limscan: " << e.what() << "\n";
+            return kScanBadInput;
+        }
     }
     if (!read.found) {
         err << "limscan: no tracking data found (" << read.failure << ")\n";

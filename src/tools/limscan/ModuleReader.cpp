@@ -3,6 +3,7 @@
 #include "patternformat/PageGeometry.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -218,4 +219,22 @@ void ModuleReader::imagePosition(std::int32_t ox, std::int32_t oy, BlockOffset o
     const PagePoint p = BlockPixel(ox, oy, o);
     x = static_cast<float>(p.x);
     y = static_cast<float>(p.y);
+}
+
+Diamond MappedDiamond(const PatternImage& image, const PageMap& map, std::int64_t pageX, std::int64_t pageY)
+{
+    // Each diamond pixel's page point goes through the map to its nearest image pixel.
+    double cx = 0, cy = 0;
+    map.apply(static_cast<double>(pageX), static_cast<double>(pageY), cx, cy);
+    Diamond d;
+    FillDiamond(
+        [&](int dx, int dy) {
+            const double x = cx + map.a11 * dx + map.a12 * dy;
+            const double y = cy + map.a21 * dx + map.a22 * dy;
+            const double rx = std::floor(x + 0.5), ry = std::floor(y + 0.5);
+            return rx >= 0 && ry >= 0 && rx < image.widthPx() && ry < image.heightPx() &&
+                   image.isBlack(static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry));
+        },
+        d.inner, d.rim);
+    return d;
 }

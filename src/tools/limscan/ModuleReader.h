@@ -3,6 +3,7 @@
 #include "tools/limscan/CellPair.h"
 #include "tools/limscan/ModuleSource.h"
 #include "tools/limscan/PageLattice.h"
+#include "tools/limscan/PageMap.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstdint>
@@ -14,6 +15,11 @@ struct Diamond {
     std::uint64_t inner = 0;
     std::uint32_t rim = 0;
 };
+
+// The pixels of the module diamond around page pixel (pageX, pageY) of a page
+// that `map` lays into the image, each taken from the image pixel nearest to
+// where the map puts it; pixels outside the image are white.
+Diamond MappedDiamond(const PatternImage& image, const PageMap& map, std::int64_t pageX, std::int64_t pageY);
 
 // What the two cells of a pair put into a module diamond, at every tile phase:
 // made once per pair, then shared by every reading of a page with that pair.

@@ -2,28 +2,35 @@
 
 #include "tools/limscan/BlockLattice.h"
 #include "tools/limscan/BlockSweep.h"
-#include "tools/limscan/DotClasses.h"
 #include "tools/limscan/LatticeFit.h"
+#include "tools/limscan/ScanCells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Blocks whose modules teach the page's dot sizes.
-constexpr std::size_t kSampleBlocks = 48;
+// Blocks whose modules choose the cells.
+constexpr std::size_t kSampleBlocks = 40;
+// Pairs that settle the map (each at its best shift), and the settling
+// searches: first a pixel either way, then half pixels around the best.
+constexpr std::size_t kPairsSettled = 6;
+constexpr double kCoarseSettlePx = 1;
+constexpr int kCoarseSettleSteps = 1;
+constexpr double kFineSettlePx = 0.5;
+constexpr int kFineSettleSteps = 1;
 // Blocks are read when every diamond of theirs lies this far inside the image.
 constexpr double kBlockMargin = kDiamondRadius;
 
-// The modules of a page as the fitted map and the dot classes show them.
+// The modules of a page as the fitted map and the chosen cells show them.
 class ScanModules : public ModuleSource {
 public:
-    ScanModules(const PatternImage& image, const PageMap& map, const DotClasses& classes, bool copy)
-        : image_(image), map_(map), classes_(classes), copy_(copy)
+    ScanModules(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift, bool copy)
+        : image_(image), map_(map), cells_(cells), shift_(shift), copy_(copy)
     {
     }
 
@@ -46,8 +53,12 @@ public:
 
     ModuleReading read(std::int32_t ox, std::int32_t oy, BlockOffset o) const override
     {
+        const PagePoint p = BlockPixel(ox, oy, o);
+        const std::int64_t x = static_cast<std::int64_t>(p.x) + shift_.x;
+        const std::int64_t y = static_cast<std::int64_t>(p.y) + shift_.y;
+        const Diamond seen = MappedDiamond(image_, map_, p.x, p.y);
         ModuleReading reading;
-        reading.seen = Classify(classes_, ink(ox, oy, o));
+        reading.seen = ClassOf(ShareOfCells(seen, cells_.background(x, y), cells_.word(x, y)));
         reading.word = reading.seen == ModuleClass::Word || (copy_ && reading.seen == ModuleClass::Blank);
         reading.blank = !reading.word && reading.seen != ModuleClass::Background;
         return reading;
@@ -62,47 +73,77 @@ public:
         y = static_cast<float>(fy);
     }
 
-    ModuleInk ink(std::int32_t ox, std::int32_t oy, BlockOffset o) const
-    {
-        float x = 0, y = 0;
-        imagePosition(ox, oy, o, x, y);
-        return MeasureModule(image_, static_cast<std::int32_t>(std::lround(x)), static_cast<std::int32_t>(std::lround(y)));
-    }
-
 private:
     const PatternImage& image_;
     const PageMap& map_;
-    const DotClasses& classes_;
+    const CellDiamonds& cells_;
+    PagePhase shift_;
     bool copy_;
 };
 
-// The ink of every drawn module of blocks spread over the image.
-std::vector<ModuleInk> SampleModules(const ScanModules& modules, const std::vector<PagePoint>& blocks)
+// The diamonds of every drawn module of blocks spread over the image.
+std::vector<SampledModule> SampleModules(const PatternImage& image, const PageMap& map,
+                                         const std::vector<PagePoint>& blocks)
 {
-    std::vector<ModuleInk> sample;
+    std::vector<SampledModule> sample;
     const std::size_t step = blocks.size() > kSampleBlocks ? blocks.size() / kSampleBlocks : 1;
+    auto add = [&](PagePoint block, BlockOffset o) {
+        const PagePoint p = BlockPixel(block.x, block.y, o);
+        sample.push_back({p.x, p.y, MappedDiamond(image, map, p.x, p.y)});
+    };
     for (std::size_t b = 0; b < blocks.size(); b += step) {
         for (const BlockOffset& o : kModuleOffsets)
-            sample.push_back(modules.ink(blocks[b].x, blocks[b].y, o));
+            add(blocks[b], o);
         for (std::size_t i = 0; i < kRingPositions; ++i)
-            sample.push_back(modules.ink(blocks[b].x, blocks[b].y, kFrameOffsets[i]));
+            add(blocks[b], kFrameOffsets[i]);
     }
     return sample;
 }
 
 // A copy shows blank modules where an original shows single dots: more blank
-// modules than word modules, or no word modules at all.
-bool LooksLikeCopy(const DotClasses& classes, const std::vector<ModuleInk>& sample)
+// modules than word modules.
+bool LooksLikeCopy(const std::vector<SampledModule>& sample, const CellDiamonds& cells, PagePhase shift)
 {
-    if (!classes.twoKinds)
-        return true;
     std::size_t blank = 0, word = 0;
-    for (const ModuleInk& ink : sample) {
-        const ModuleClass c = Classify(classes, ink);
+    for (const SampledModule& m : sample) {
+        const std::int64_t x = m.pageX + shift.x, y = m.pageY + shift.y;
+        const ModuleClass c = ClassOf(ShareOfCells(m.seen, cells.background(x, y), cells.word(x, y)));
         blank += c == ModuleClass::Blank;
         word += c == ModuleClass::Word;
     }
     return blank > word;
+}
+
+// The best few pairs each settle the map on their cells; the one
+// that then explains the modules best is kept, with its map and the sample
+// taken again through it.
+CellChoice ChooseAndSettle(const PatternImage& image, const std::vector<CellPair>& candidates,
+                           const std::vector<CellDiamonds>& diamonds, const std::vector<PagePoint>& blocks,
+                           PageMap& map, std::vector<SampledModule>& sample)
+{
+    const std::vector<CellChoice> ranked = RankCells(sample, candidates, diamonds);
+    if (getenv("LIMSCAN_DEBUG")) for (std::size_t i = 0; i < ranked.size(); ++i) fprintf(stderr, "rank %s shift %d fit %.3f\n", candidates[ranked[i].pair].label.c_str(), ranked[i].shift.x, ranked[i].fit);
+    CellChoice best;
+    PageMap bestMap = map;
+    std::vector<std::size_t> pairsTried;
+    for (std::size_t i = 0; i < ranked.size() && pairsTried.size() < kPairsSettled; ++i) {
+        if (std::find(pairsTried.begin(), pairsTried.end(), ranked[i].pair) != pairsTried.end())
+            continue;
+        pairsTried.push_back(ranked[i].pair);
+        PageMap settled = map;
+        const double fit = SettleOnCells(image, sample, diamonds[ranked[i].pair], ranked[i].shift, kCoarseSettlePx,
+                                         kCoarseSettleSteps, settled);
+        if (pairsTried.size() == 1 || fit > best.fit) {
+            best = {ranked[i].pair, ranked[i].shift, fit};
+            bestMap = settled;
+        }
+    }
+    if (ranked.empty())
+        return best;
+    best.fit = SettleOnCells(image, sample, diamonds[best.pair], best.shift, kFineSettlePx, kFineSettleSteps, bestMap);
+    map = bestMap;
+    sample = SampleModules(image, map, blocks);
+    return best;
 }
 
 TrackingRead Failed(std::string reason)
@@ -113,10 +154,10 @@ TrackingRead Failed(std::string reason)
 }
 
 // Reads every block with blanks taken one way; with a trace, the lattice is noted first.
-TrackingRead ReadAs(const PatternImage& image, const LatticeFit& lattice, const DotClasses& classes,
+TrackingRead ReadAs(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
                     const std::vector<PagePoint>& blocks, bool copy, ReadTrace* trace)
 {
-    const ScanModules modules(image, lattice.map, classes, copy);
+    const ScanModules modules(image, map, cells, shift, copy);
     if (trace != nullptr)
         for (const PagePoint& b : blocks) {
             TracedModule origin{};
@@ -130,7 +171,7 @@ TrackingRead ReadAs(const PatternImage& image, const LatticeFit& lattice, const 
 
 } // namespace
 
-TrackingRead ReadScan(const PatternImage& image, ReadTrace* trace)
+TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
 {
     const LatticeFit lattice = FitLattice(image);
     if (!lattice.found)
@@ -139,25 +180,32 @@ TrackingRead ReadScan(const PatternImage& image, ReadTrace* trace)
     if (blocks.empty())
         return Failed("lattice: no whole block lies in the image");
 
-    DotClasses classes;
-    const std::vector<ModuleInk> sample = SampleModules(ScanModules(image, lattice.map, classes, false), blocks);
-    if (!LearnDotClasses(sample, classes))
-        return Failed("cells: the blocks hold no dots");
-
-    // Read as the page looks first; a page that does not read so is read the other way.
-    const bool copy = LooksLikeCopy(classes, sample);
+    std::vector<CellDiamonds> diamonds;
+    diamonds.reserve(candidates.size());
+    for (const CellPair& pair : candidates)
+        diamonds.emplace_back(pair);
+    PageMap map = lattice.map;
+    std::vector<SampledModule> sample = SampleModules(image, map, blocks);
+    const CellChoice choice = ChooseAndSettle(image, candidates, diamonds, blocks, map, sample);
+    if (choice.fit < kLeastCellFit)
+        return Failed("cells: no cell pair explains the modules (best fit " +
+                      std::to_string(static_cast<int>(std::lround(choice.fit * 100))) + "%)");
+    const CellDiamonds& cells = diamonds[choice.pair];
     if (getenv("LIMSCAN_DEBUG")) {
         int n[4] = {};
-        std::map<std::pair<int,int>, int> h;
-        for (const ModuleInk& i : sample) { n[static_cast<int>(Classify(classes, i))]++; h[{i.mass, i.mass ? 10*i.centre/i.mass : -1}]++; }
-        fprintf(stderr, "classes blank<=%d cluster>=%.2f two=%d copy=%d  bg %d word %d blank %d\n", classes.blankMass, classes.centreShare, classes.twoKinds, copy, n[0], n[1], n[2]);
-        for (auto& [k, v] : h) if (v > 20) fprintf(stderr, "  m%d c%d: %d\n", k.first, k.second, v);
+        for (const SampledModule& m : sample) n[static_cast<int>(ClassOf(ShareOfCells(m.seen, cells.background(m.pageX + choice.shift.x, m.pageY + choice.shift.y), cells.word(m.pageX + choice.shift.x, m.pageY + choice.shift.y))))]++;
+        fprintf(stderr, "cells %s shift %d fit %.3f: bg %d word %d blank %d unread %d\n", candidates[choice.pair].label.c_str(), choice.shift.x, choice.fit, n[0], n[1], n[2], n[3]);
     }
+
+    // Read as the page looks first; a page that does not read so is read the other way.
+    const bool copy = LooksLikeCopy(sample, cells, choice.shift);
     ReadTrace firstTrace;
-    TrackingRead read = ReadAs(image, lattice, classes, blocks, copy, trace != nullptr ? &firstTrace : nullptr);
+    TrackingRead read =
+        ReadAs(image, map, cells, choice.shift, blocks, copy, trace != nullptr ? &firstTrace : nullptr);
     if (!read.found) {
         ReadTrace otherTrace;
-        TrackingRead other = ReadAs(image, lattice, classes, blocks, !copy, trace != nullptr ? &otherTrace : nullptr);
+        TrackingRead other = ReadAs(image, map, cells, choice.shift, blocks, !copy,
+                                    trace != nullptr ? &otherTrace : nullptr);
         if (other.found) {
             read = std::move(other);
             firstTrace = std::move(otherTrace);
@@ -166,11 +214,10 @@ TrackingRead ReadScan(const PatternImage& image, ReadTrace* trace)
     if (trace != nullptr)
         *trace = std::move(firstTrace);
 
-    read.cells = classes.twoKinds ? "told apart by dot size" : "clusters only (single dots lost)";
-    read.origin = {static_cast<std::int32_t>(std::lround(lattice.map.tx)),
-                   static_cast<std::int32_t>(std::lround(lattice.map.ty))};
-    read.rotationDegrees = lattice.map.rotationDegrees();
-    read.scaleX = lattice.map.scaleX();
-    read.scaleY = lattice.map.scaleY();
+    read.cells = candidates[choice.pair].label;
+    read.origin = {static_cast<std::int32_t>(std::lround(map.tx)), static_cast<std::int32_t>(std::lround(map.ty))};
+    read.rotationDegrees = map.rotationDegrees();
+    read.scaleX = map.scaleX();
+    read.scaleY = map.scaleY();
     return read;
 }

@@ -315,14 +315,19 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
         return none;
     }
     TrackingRead exact;
-    const bool onGrid = survey.gutterInk < kOnGridGutterInk && !candidates.empty();
+    if (candidates.empty()) {
+        TrackingRead none;
+        none.failure = "cells: no dot cells to compare with";
+        return none;
+    }
+    const bool onGrid = survey.gutterInk < kOnGridGutterInk && !getenv("LIMSCAN_FORCE_SCAN");
     if (onGrid) {
         exact = ReadExact(image, survey, candidates, trace);
         if (exact.found)
             return exact;
     }
     ReadTrace scanTrace;
-    TrackingRead scan = ReadScan(image, trace != nullptr ? &scanTrace : nullptr);
+    TrackingRead scan = ReadScan(image, candidates, trace != nullptr ? &scanTrace : nullptr);
     // A page on the grid that does not read as a scan either reports the
     // exact read, unless the scan got further (a copy).
     if (scan.found || !onGrid || scan.mapsDecoded > exact.mapsDecoded) {

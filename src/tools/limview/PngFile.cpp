@@ -70,7 +70,7 @@ void WritePngBytes(png_structp png, png_bytep bytes, png_size_t count)
 // only trivially destructible objects, as libpng's error path leaves it by
 // longjmp.
 const char* EncodePng(PngOutput* output, std::uint32_t widthPx, std::uint32_t heightPx, int bitDepth,
-                      const std::uint8_t* rows, std::size_t stride, PngErrorState* state)
+                      int colourType, const std::uint8_t* rows, std::size_t stride, PngErrorState* state)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, OnPngError, OnPngWarning);
     if (png == nullptr)
@@ -85,7 +85,7 @@ const char* EncodePng(PngOutput* output, std::uint32_t widthPx, std::uint32_t he
         return state->message;
     }
     png_set_write_fn(png, output, WritePngBytes, FlushPngOutput);
-    png_set_IHDR(png, info, widthPx, heightPx, bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, widthPx, heightPx, bitDepth, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // 600 dots per inch for the full-size page; harmless on an overview.
     if (bitDepth == 1)
@@ -100,7 +100,7 @@ const char* EncodePng(PngOutput* output, std::uint32_t widthPx, std::uint32_t he
 }
 
 void WritePngAtomically(const std::string& path, std::int32_t widthPx, std::int32_t heightPx, int bitDepth,
-                        const std::uint8_t* rows, std::size_t stride)
+                        int colourType, const std::uint8_t* rows, std::size_t stride)
 {
     const auto fail = [&path](const std::string& reason) {
         throw std::runtime_error("cannot write " + path + ": " + reason);
@@ -115,7 +115,8 @@ void WritePngAtomically(const std::string& path, std::int32_t widthPx, std::int3
     PngOutput output{&file, buffer.data(), buffer.size(), 0};
     PngErrorState state{};
     const char* encodeError = EncodePng(&output, static_cast<std::uint32_t>(widthPx),
-                                        static_cast<std::uint32_t>(heightPx), bitDepth, rows, stride, &state);
+                                        static_cast<std::uint32_t>(heightPx), bitDepth, colourType, rows, stride,
+                                        &state);
     if (encodeError != nullptr)
         fail(encodeError);  // the writer removes the temporary file
     if (!file.commit())
@@ -126,11 +127,18 @@ void WritePngAtomically(const std::string& path, std::int32_t widthPx, std::int3
 
 void WriteMonoPng(const std::string& path, const PatternImage& image)
 {
-    WritePngAtomically(path, image.widthPx(), image.heightPx(), 1, image.bits().data(), image.rowBytes());
+    WritePngAtomically(path, image.widthPx(), image.heightPx(), 1, PNG_COLOR_TYPE_GRAY, image.bits().data(),
+                       image.rowBytes());
 }
 
 void WriteGreyPng(const std::string& path, const GreyImage& image)
 {
-    WritePngAtomically(path, image.widthPx, image.heightPx, 8, image.pixels.data(),
+    WritePngAtomically(path, image.widthPx, image.heightPx, 8, PNG_COLOR_TYPE_GRAY, image.pixels.data(),
                        static_cast<std::size_t>(image.widthPx));
+}
+
+void WriteColourPng(const std::string& path, const ColourImage& image)
+{
+    WritePngAtomically(path, image.widthPx, image.heightPx, 8, PNG_COLOR_TYPE_RGB, image.pixels.data(),
+                       3 * static_cast<std::size_t>(image.widthPx));
 }
