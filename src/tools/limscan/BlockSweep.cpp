@@ -2,6 +2,8 @@
 
 #include "tools/limscan/BlockReader.h"
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -22,21 +24,63 @@ void TraceBlocks(const ModuleSource& modules, const std::vector<BlockReading>& b
     }
 }
 
+// Data blocks read between tries to assemble the record, and the agreeing
+// copies of every stream symbol that make a record sure.
+constexpr std::size_t kSureBatch = 48;
+constexpr int kSureCopies = 6;
+
+std::vector<std::size_t> InOrder(std::size_t count)
+{
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    return order;
+}
+
+// Every index once, in an order whose every stretch is spread over the whole
+// list: a stride prime to the count, near the golden section of it.
+std::vector<std::size_t> SpreadOrder(std::size_t count)
+{
+    std::vector<std::size_t> order;
+    if (count == 0)
+        return order;
+    std::size_t stride = std::max<std::size_t>(1, static_cast<std::size_t>(0.618 * static_cast<double>(count)));
+    while (std::gcd(stride, count) != 1)
+        ++stride;
+    for (std::size_t i = 0, at = 0; i < count; ++i, at = (at + stride) % count)
+        order.push_back(at);
+    return order;
+}
+
 } // namespace
 
-TrackingRead ReadBlocks(const ModuleSource& modules, const std::vector<PagePoint>& origins, ReadTrace* trace)
+TrackingRead ReadBlocks(const ModuleSource& modules, const std::vector<PagePoint>& origins, ReadTrace* trace,
+                        bool stopWhenSure)
 {
     TrackingRead read;
     std::vector<BlockReading> blocks;
-    for (const PagePoint& o : origins) {
+    AssembledPayload payload;
+    bool assembled = false;
+    const std::vector<std::size_t> order = stopWhenSure ? SpreadOrder(origins.size()) : InOrder(origins.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const PagePoint& o = origins[order[i]];
         BlockReading block = ReadBlock(modules, o.x, o.y, trace);
         read.blocksRead += block.inImage;
         if (!block.isData)
             continue;
         read.mapsDecoded += 1;
         blocks.push_back(std::move(block));
+        if (stopWhenSure && blocks.size() % kSureBatch == 0) {
+            payload = AssemblePayload(blocks);
+            assembled = true;
+            if (payload.complete && !payload.agreeing.empty() &&
+                *std::min_element(payload.agreeing.begin(), payload.agreeing.end()) >= kSureCopies)
+                break;
+            assembled = false;
+        }
     }
-    AssembledPayload payload = AssemblePayload(blocks);
+    if (!assembled)
+        payload = AssemblePayload(blocks);
     if (trace != nullptr)
         TraceBlocks(modules, blocks, payload, *trace);
     read.found = payload.complete;

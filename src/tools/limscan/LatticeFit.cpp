@@ -7,8 +7,6 @@
 #include <cmath>
 #include <complex>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -34,11 +32,7 @@ constexpr double kSearchShare = 0.12;
 constexpr int kTileCells = 32;
 constexpr double kStrayPhase = 0.6;
 constexpr int kRefinements = 3;
-// The translation search, pixels: coarse steps over the first span, then
-// single pixels around the best.
-constexpr int kShiftSpan = 0;
-constexpr int kShiftStep = 2;
-// Blocks whose gutters are inked to settle the translation.
+// Blocks whose gutters are inked to judge the fit.
 constexpr std::size_t kGutterBlocks = 40;
 // Inner reach of a gutter diamond: pixels nearer than the neighbouring
 // modules' rims.
@@ -49,6 +43,8 @@ constexpr int kGutterReach = kDiamondRadius - 2;
 constexpr int kFirstSpan = kDiamondRadius + 1;
 constexpr int kLaterSpan = 3;
 constexpr int kCentreReach = 1;
+// Every kCentreStride-th module of a block is looked at.
+constexpr std::size_t kCentreStride = 2;
 // The centres are then settled on the centroid of the ink around them.
 constexpr int kCentroidReach = kDiamondRadius - 2;
 constexpr int kCentroidRounds = 3;
@@ -58,7 +54,8 @@ constexpr int kModuleStepPx = 2 * kModulePitchPx;
 // holds at most this share of the ink of the next.
 constexpr double kGutterChoice = 0.6;
 // Blocks whose gutters refine the map, and the fewest that may.
-constexpr std::size_t kRefineBlocks = 160;
+constexpr std::size_t kFirstRefineBlocks = 48;
+constexpr std::size_t kLaterRefineBlocks = 160;
 constexpr int kLeastRefineBlocks = 6;
 // Centre ink must rise by at least this much over its mean to tell.
 constexpr double kLeastContrast = 20;
@@ -230,7 +227,6 @@ Complex RefineFrequency(const InkGrid& grid, std::array<double, 2>& k)
             }
         if (round == kRefinements || std::abs(whole) == 0)
             break;
-        if (getenv("LIMSCAN_DEBUG2")) for (const Tile& t : tiles) fprintf(stderr, "  tile %.0f %.0f |c| %.0f phase %.2f\n", t.x, t.y, std::abs(t.c), std::arg(t.c * std::conj(whole)));
         // Weighted least squares of phase = a + 2 pi (dx x + dy y), fitted
         // again without the tiles that stray far from the first fit (parts of
         // the page where the word or damage shifts the phase).
@@ -309,8 +305,8 @@ long long GutterInk(const PatternImage& image, const PageMap& map, const std::ve
             const PagePoint p = BlockPixel(block.x, block.y, o);
             double fx = 0, fy = 0;
             map.apply(p.x, p.y, fx, fy);
-            const auto x = static_cast<std::int32_t>(std::lround(fx));
-            const auto y = static_cast<std::int32_t>(std::lround(fy));
+            const auto x = NearestPixel((fx));
+            const auto y = NearestPixel((fy));
             for (int dy = -kGutterReach; dy <= kGutterReach; ++dy) {
                 const int reach = kGutterReach - std::abs(dy);
                 for (int dx = -reach; dx <= reach; ++dx)
@@ -331,51 +327,21 @@ std::vector<PagePoint> SpreadSample(const std::vector<PagePoint>& blocks, std::s
     return sample;
 }
 
-// Moves the map's translation to the least gutter ink within a few pixels.
-void SettleTranslation(const PatternImage& image, LatticeFit& fit, double inkShare)
+// Judges the fitted lattice by the ink its gutters hold: on a page of this
+// kind they are blank but for the markers.
+void CheckGutters(const PatternImage& image, LatticeFit& fit, double inkShare)
 {
     const std::vector<BlockOffset> gutters = GutterOffsets();
-    const std::vector<PagePoint> blocks = SpreadSample(
-        BlocksInImage(fit.map, image.widthPx(), image.heightPx(), kShiftSpan + kDiamondRadius), kGutterBlocks);
+    const std::vector<PagePoint> blocks =
+        SpreadSample(BlocksInImage(fit.map, image.widthPx(), image.heightPx(), kDiamondRadius), kGutterBlocks);
     if (blocks.empty()) {
         fit.failure = "lattice: the image holds no whole block";
         return;
     }
-    const PageMap start = fit.map;
-    auto inkAt = [&](int dx, int dy) {
-        PageMap moved = start;
-        moved.tx += dx;
-        moved.ty += dy;
-        return GutterInk(image, moved, blocks, gutters);
-    };
-    int bestX = 0, bestY = 0;
-    long long best = inkAt(0, 0);
-    for (int dy = -kShiftSpan; dy <= kShiftSpan; dy += kShiftStep)
-        for (int dx = -kShiftSpan; dx <= kShiftSpan; dx += kShiftStep) {
-            const long long ink = inkAt(dx, dy);
-            if (ink < best) {
-                best = ink;
-                bestX = dx;
-                bestY = dy;
-            }
-        }
-    const int centreX = bestX, centreY = bestY;
-    for (int dy = -kShiftStep + 1; dy < kShiftStep; ++dy)
-        for (int dx = -kShiftStep + 1; dx < kShiftStep; ++dx) {
-            const long long ink = inkAt(centreX + dx, centreY + dy);
-            if (ink < best) {
-                best = ink;
-                bestX = centreX + dx;
-                bestY = centreY + dy;
-            }
-        }
-    fit.map.tx += bestX;
-    fit.map.ty += bestY;
-    if (getenv("LIMSCAN_DEBUG"))
-        fprintf(stderr, "settle %d %d\n", bestX, bestY);
+    const long long ink = GutterInk(image, fit.map, blocks, gutters);
     const int diamondPixels = 2 * kGutterReach * (kGutterReach + 1) + 1;
     const double fair = inkShare * static_cast<double>(blocks.size() * gutters.size()) * diamondPixels;
-    fit.gutterInk = fair > 0 ? static_cast<double>(best) / fair : 1;
+    fit.gutterInk = fair > 0 ? static_cast<double>(ink) / fair : 1;
     if (fit.gutterInk > kGutterInkLimit) {
         fit.failure = "lattice: no block lattice found (the gutters between blocks are not blank)";
         return;
@@ -386,26 +352,36 @@ void SettleTranslation(const PatternImage& image, LatticeFit& fit, double inkSha
 // Ink near the centres of all of a block's modules, the map moved by (dx, dy)
 // image pixels. The background cells put a cluster of dots at each module's
 // centre, so the ink peaks where the centres are met.
-long long CentreInk(const PatternImage& image, const PageMap& map, PagePoint block, int dx, int dy)
+long long CentreInk(const PatternImage& image, const std::vector<PagePoint>& centres, int dx, int dy)
 {
     long long ink = 0;
-    auto add = [&](BlockOffset o) {
-        const PagePoint p = BlockPixel(block.x, block.y, o);
-        double fx = 0, fy = 0;
-        map.apply(p.x, p.y, fx, fy);
-        const auto x = static_cast<std::int32_t>(std::lround(fx)) + dx;
-        const auto y = static_cast<std::int32_t>(std::lround(fy)) + dy;
+    for (const PagePoint& c : centres) {
+        const std::int32_t x = c.x + dx, y = c.y + dy;
         for (int ddy = -kCentreReach; ddy <= kCentreReach; ++ddy) {
             const int reach = kCentreReach - std::abs(ddy);
             for (int ddx = -reach; ddx <= reach; ++ddx)
                 ink += BlackAt(image, x + ddx, y + ddy);
         }
-    };
-    for (const BlockOffset& o : kModuleOffsets)
-        add(o);
-    for (std::size_t i = 0; i < kRingPositions; ++i)
-        add(kFrameOffsets[i]);
+    }
     return ink;
+}
+
+// The image pixels nearest to the centres of every other module of a block
+// (data square and frame), as the map puts them.
+std::vector<PagePoint> ModuleCentres(const PageMap& map, PagePoint block)
+{
+    std::vector<PagePoint> centres;
+    auto add = [&](BlockOffset o) {
+        const PagePoint p = BlockPixel(block.x, block.y, o);
+        double fx = 0, fy = 0;
+        map.apply(p.x, p.y, fx, fy);
+        centres.push_back({NearestPixel(fx), NearestPixel(fy)});
+    };
+    for (std::size_t i = 0; i < kModuleOffsets.size(); i += kCentreStride)
+        add(kModuleOffsets[i]);
+    for (std::size_t i = 0; i < kRingPositions; i += kCentreStride)
+        add(kFrameOffsets[i]);
+    return centres;
 }
 
 // The mean offset of the ink around the module centres of one block from
@@ -420,8 +396,8 @@ bool InkCentroid(const PatternImage& image, const PageMap& map, PagePoint block,
         const PagePoint p = BlockPixel(block.x, block.y, o);
         double fx = 0, fy = 0;
         map.apply(p.x, p.y, fx, fy);
-        const auto x = static_cast<std::int32_t>(std::lround(fx)) + dx;
-        const auto y = static_cast<std::int32_t>(std::lround(fy)) + dy;
+        const auto x = NearestPixel((fx)) + dx;
+        const auto y = NearestPixel((fy)) + dy;
         for (int ddy = -kCentroidReach; ddy <= kCentroidReach; ++ddy) {
             const int reach = kCentroidReach - std::abs(ddy);
             for (int ddx = -reach; ddx <= reach; ++ddx)
@@ -463,6 +439,7 @@ long long BlockGutterInk(const PatternImage& image, const PageMap& map, PagePoin
 bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, int span, bool chooseModule,
                 const std::vector<BlockOffset>& gutters, double& sx, double& sy, double& weight)
 {
+    const std::vector<PagePoint> centres = ModuleCentres(map, block);
     const int side = 2 * span + 1;
     std::vector<long long> ink(static_cast<std::size_t>(side * side), -1);
     auto at = [&](int dx, int dy) -> long long& {
@@ -472,7 +449,7 @@ bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, 
     int count = 0, bx = 0, by = 0;
     for (int dy = -span; dy <= span; ++dy)
         for (int dx = -span + std::abs(dy); dx <= span - std::abs(dy); ++dx) {
-            const long long v = CentreInk(image, map, block, dx, dy);
+            const long long v = CentreInk(image, centres, dx, dy);
             at(dx, dy) = v;
             sum += v;
             ++count;
@@ -483,7 +460,6 @@ bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, 
             }
         }
     const double mean = static_cast<double>(sum) / count;
-    if (getenv("LIMSCAN_DEBUG3")) fprintf(stderr, "block %d %d: best %d %d most %lld mean %.1f\n", block.x, block.y, bx, by, most, mean);
     if (std::abs(bx) + std::abs(by) >= span || static_cast<double>(most) - mean < kLeastContrast)
         return false;
     sx = bx;
@@ -493,8 +469,8 @@ bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, 
         if (!InkCentroid(image, map, block, static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)), cx,
                          cy))
             return false;
-        sx = std::lround(sx) + cx;
-        sy = std::lround(sy) + cy;
+        sx = static_cast<double>(std::lround(sx)) + cx;
+        sy = static_cast<double>(std::lround(sy)) + cy;
     }
     weight = static_cast<double>(most) - mean;
     if (!chooseModule)
@@ -520,7 +496,6 @@ bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, 
                 next = v;
             }
         }
-    if (getenv("LIMSCAN_DEBUG3")) fprintf(stderr, "   gutter least %lld next %lld step %d %d\n", least, next, stepX, stepY);
     if (static_cast<double>(least) > kGutterChoice * static_cast<double>(next))
         return false;
     sx += stepX;
@@ -531,12 +506,12 @@ bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, 
 // Fits the map again from where each block's module centres lie: each block
 // gives the image point of its centre, and a weighted least-squares fit of
 // the six parameters takes them all.
-void RefineFromBlocks(const PatternImage& image, LatticeFit& fit, int span, bool chooseModule)
+void RefineFromBlocks(const PatternImage& image, LatticeFit& fit, int span, bool chooseModule, std::size_t count)
 {
     const std::vector<BlockOffset> gutters = GutterOffsets();
     const std::vector<PagePoint> blocks = SpreadSample(
         BlocksInImage(fit.map, image.widthPx(), image.heightPx(), 2 * kModuleStepPx + span + kDiamondRadius),
-        kRefineBlocks);
+        count);
     // Normal equations for x and for y, in (px, py, 1).
     double s[3][3] = {};
     double rx[3] = {}, ry[3] = {};
@@ -559,8 +534,6 @@ void RefineFromBlocks(const PatternImage& image, LatticeFit& fit, int span, bool
         }
         ++used;
     }
-    if (getenv("LIMSCAN_DEBUG"))
-        fprintf(stderr, "refine: %d of %zu blocks\n", used, blocks.size());
     if (used < kLeastRefineBlocks)
         return;
     double ax[3], ay[3];
@@ -589,9 +562,7 @@ LatticeFit FitLattice(const PatternImage& image)
     std::array<double, 2> phase{};
     for (std::size_t j = 0; j < 2; ++j) {
         k[j] = CoarseFrequency(grid, kPageFrequencies[j], image.widthPx(), image.heightPx());
-        if (getenv("LIMSCAN_DEBUG")) fprintf(stderr, "coarse %d: %.7f %.7f\n", (int)j, k[j][0], k[j][1]);
         const Complex whole = RefineFrequency(grid, k[j]);
-        if (getenv("LIMSCAN_DEBUG")) fprintf(stderr, "fine %d: %.7f %.7f\n", (int)j, k[j][0], k[j][1]);
         phase[j] = std::arg(whole);
     }
     // The frequencies move as A^-T moves them: K_image = A^-T K_page, with
@@ -628,11 +599,8 @@ LatticeFit FitLattice(const PatternImage& image)
     fit.map.tx = (r[0] * k[1][1] - r[1] * k[0][1]) / kd;
     fit.map.ty = (-r[0] * k[1][0] + r[1] * k[0][0]) / kd;
 
-    if (getenv("LIMSCAN_DEBUG"))
-        fprintf(stderr, "fourier: rot %.3f scale %.4f %.4f t %.2f %.2f\n", fit.map.rotationDegrees(), fit.map.scaleX(), fit.map.scaleY(), fit.map.tx, fit.map.ty);
-    if (!getenv("LIMSCAN_NOREFINE")) RefineFromBlocks(image, fit, kFirstSpan, true);
-    if (!getenv("LIMSCAN_NOREFINE")) RefineFromBlocks(image, fit, kLaterSpan, false);
-    const double inkShare = grid.mean / (kCellPx * kCellPx);
-    SettleTranslation(image, fit, inkShare);
+    RefineFromBlocks(image, fit, kFirstSpan, true, kFirstRefineBlocks);
+    RefineFromBlocks(image, fit, kLaterSpan, false, kLaterRefineBlocks);
+    CheckGutters(image, fit, grid.mean / (kCellPx * kCellPx));
     return fit;
 }

@@ -226,14 +226,29 @@ Diamond MappedDiamond(const PatternImage& image, const PageMap& map, std::int64_
     // Each diamond pixel's page point goes through the map to its nearest image pixel.
     double cx = 0, cy = 0;
     map.apply(static_cast<double>(pageX), static_cast<double>(pageY), cx, cy);
+    // The diamond reaches at most kReach (|a11| + |a12|) pixels across the image; a
+    // diamond well inside needs no bounds test per pixel.
+    const double reach = kReach * (std::abs(map.a11) + std::abs(map.a12) + std::abs(map.a21) + std::abs(map.a22)) + 2;
+    const bool inside = cx - reach >= 0 && cy - reach >= 0 && cx + reach < image.widthPx() &&
+                        cy + reach < image.heightPx();
+    // Image points of the diamond's pixels, row by row: dy steps by (a12, a22), dx by (a11, a21).
+    double rowX[2 * kReach + 1], rowY[2 * kReach + 1];
+    for (int dy = -kReach; dy <= kReach; ++dy) {
+        rowX[dy + kReach] = cx + map.a12 * dy;
+        rowY[dy + kReach] = cy + map.a22 * dy;
+    }
+    double stepX[2 * kReach + 1], stepY[2 * kReach + 1];
+    for (int dx = -kReach; dx <= kReach; ++dx) {
+        stepX[dx + kReach] = map.a11 * dx;
+        stepY[dx + kReach] = map.a21 * dx;
+    }
     Diamond d;
     FillDiamond(
         [&](int dx, int dy) {
-            const double x = cx + map.a11 * dx + map.a12 * dy;
-            const double y = cy + map.a21 * dx + map.a22 * dy;
-            const double rx = std::floor(x + 0.5), ry = std::floor(y + 0.5);
-            return rx >= 0 && ry >= 0 && rx < image.widthPx() && ry < image.heightPx() &&
-                   image.isBlack(static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry));
+            const std::int32_t x = NearestPixel(rowX[dy + kReach] + stepX[dx + kReach]);
+            const std::int32_t y = NearestPixel(rowY[dy + kReach] + stepY[dx + kReach]);
+            return (inside || (x >= 0 && y >= 0 && x < image.widthPx() && y < image.heightPx())) &&
+                   image.isBlack(x, y);
         },
         d.inner, d.rim);
     return d;

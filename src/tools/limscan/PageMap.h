@@ -1,6 +1,16 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+
+// The pixel whose square holds image point v (pixel i covers [i - 0.5, i + 0.5)),
+// for |v| < 2^31; cheaper than std::lround, which the reader calls per pixel.
+inline std::int32_t NearestPixel(double v)
+{
+    const double shifted = v + 0.5;
+    const auto truncated = static_cast<std::int32_t>(shifted);
+    return truncated - (shifted < truncated ? 1 : 0);
+}
 
 // Where the page lies in an image: image point = A page point + t, page
 // points in pixels at 600 dpi from the page's top-left corner. A scan turns,

@@ -149,12 +149,12 @@ std::optional<std::size_t> ReadPayloadLength(const std::vector<int>& stream, std
     const std::vector<std::uint8_t> header = SymbolsToBytes(stream, PayloadHeader::kSize);
     for (const HeaderField& field : kHeaderFields)
         if (ReadLe16(header.data() + field.offset) != field.value) {
-            failure = "payload header does not match";
+            failure = "payload: the header the blocks give does not match";
             return std::nullopt;
         }
     const unsigned length = ReadLe16(header.data() + PayloadHeader::kPayloadLengthOffset);
     if (length <= PayloadHeader::kSize || length > kPayloadCapacityBytes) {
-        failure = "payload length " + std::to_string(length) + " out of range";
+        failure = "payload: length " + std::to_string(length) + " out of range";
         return std::nullopt;
     }
     return length;
@@ -192,7 +192,7 @@ std::optional<VotedStream> VoteUntilSettled(const IdentifiedBlocks& identified, 
                 CheckByte(voted.payload.data(), voted.payload.size(), block->offset) == block->checkByte)
                 kept.push_back(block);
         if (kept.empty()) {
-            failure = "no block's check byte matches the payload";
+            failure = "payload: no block's check byte matches the payload";
             return std::nullopt;
         }
         const bool settled = kept == voted.blocks;
@@ -243,11 +243,11 @@ bool UnpackTrackingText(const std::vector<std::uint8_t>& payload, AssembledPaylo
 {
     std::string text;
     if (!Inflate(payload.data() + PayloadHeader::kSize, payload.size() - PayloadHeader::kSize, text)) {
-        result.failure = "compressed tracking text does not inflate (CRC or length wrong)";
+        result.failure = "payload: the compressed tracking text does not inflate (CRC or length wrong)";
         return false;
     }
     if (!SplitTrackingText(text, result.fields)) {
-        result.failure = "tracking text does not hold six fields";
+        result.failure = "payload: the tracking text does not hold six fields";
         return false;
     }
     return true;
@@ -276,7 +276,7 @@ AssembledPayload AssemblePayload(const std::vector<BlockReading>& blocks)
     AssembledPayload result;
     const IdentifiedBlocks identified = SortBlocks(blocks);
     if (identified.all.empty()) {
-        result.failure = "no data block could be read";
+        result.failure = "data: no data block gave its identifier";
         return result;
     }
     const std::optional<VotedStream> voted = VoteUntilSettled(identified, result.failure);

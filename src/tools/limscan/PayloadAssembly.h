@@ -20,7 +20,8 @@ struct TrackingFields {
 // The payload rebuilt from the blocks of a page.
 struct AssembledPayload {
     bool complete = false;           // a valid record was recovered
-    std::string failure;             // why not, when not complete
+    std::string failure;             // why not, when not complete: "data: ...", "payload: ..." or
+                                     // "stream symbol N was not read from any block"
     TrackingFields fields;
     int dataBlocks = 0;              // blocks whose symbols were used (check byte confirmed)
     int rejectedBlocks = 0;          // identified blocks dropped: offset out of range or check byte wrong

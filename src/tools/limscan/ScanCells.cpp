@@ -30,7 +30,7 @@ Diamond AndNot(const Diamond& a, const Diamond& b)
 }
 
 // Modules of the sample used for settling.
-constexpr std::size_t kSettleModules = 1500;
+constexpr std::size_t kSettleModules = 500;
 
 // Every page has word or blank modules among its background ones: the data
 // bits and the hidden word. A choice that explains less than this share of the

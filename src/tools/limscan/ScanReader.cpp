@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,22 +16,31 @@
 namespace {
 
 // Blocks whose modules choose the cells.
-constexpr std::size_t kSampleBlocks = 40;
+constexpr std::size_t kSampleBlocks = 24;
 // Pairs that settle the map (each at its best shift), and the settling
 // searches: first a pixel either way, then half pixels around the best.
-constexpr std::size_t kPairsSettled = 6;
+constexpr std::size_t kPairsSettled = 4;
 constexpr double kCoarseSettlePx = 1;
 constexpr int kCoarseSettleSteps = 1;
 constexpr double kFineSettlePx = 0.5;
 constexpr int kFineSettleSteps = 1;
+// A block settles within this many half pixels either way, on every
+// kBlockSettleStride-th module of its data square and all of its bands.
+constexpr int kBlockSettleSteps = 2;
+constexpr std::size_t kBlockSettleStride = 3;
 // Blocks are read when every diamond of theirs lies this far inside the image.
 constexpr double kBlockMargin = kDiamondRadius;
 
 // The modules of a page as the fitted map and the chosen cells show them.
+// With `settleBlocks`, each block's modules are first moved by the half-pixel
+// translation that lets the cells explain them best, which takes up what the
+// one map for the whole page leaves (a scanner's uneven feed, paper that is
+// not flat).
 class ScanModules : public ModuleSource {
 public:
-    ScanModules(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift, bool copy)
-        : image_(image), map_(map), cells_(cells), shift_(shift), copy_(copy)
+    ScanModules(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift, bool copy,
+                bool settleBlocks)
+        : image_(image), map_(map), cells_(cells), shift_(shift), copy_(copy), settleBlocks_(settleBlocks)
     {
     }
 
@@ -54,11 +64,8 @@ public:
     ModuleReading read(std::int32_t ox, std::int32_t oy, BlockOffset o) const override
     {
         const PagePoint p = BlockPixel(ox, oy, o);
-        const std::int64_t x = static_cast<std::int64_t>(p.x) + shift_.x;
-        const std::int64_t y = static_cast<std::int64_t>(p.y) + shift_.y;
-        const Diamond seen = MappedDiamond(image_, map_, p.x, p.y);
         ModuleReading reading;
-        reading.seen = ClassOf(ShareOfCells(seen, cells_.background(x, y), cells_.word(x, y)));
+        reading.seen = ClassOf(shares(mapOf(ox, oy), p));
         reading.word = reading.seen == ModuleClass::Word || (copy_ && reading.seen == ModuleClass::Blank);
         reading.blank = !reading.word && reading.seen != ModuleClass::Background;
         return reading;
@@ -68,17 +75,59 @@ public:
     {
         const PagePoint p = BlockPixel(ox, oy, o);
         double fx = 0, fy = 0;
-        map_.apply(p.x, p.y, fx, fy);
+        mapOf(ox, oy).apply(p.x, p.y, fx, fy);
         x = static_cast<float>(fx);
         y = static_cast<float>(fy);
     }
 
 private:
+    CellShares shares(const PageMap& map, PagePoint p) const
+    {
+        const std::int64_t x = static_cast<std::int64_t>(p.x) + shift_.x;
+        const std::int64_t y = static_cast<std::int64_t>(p.y) + shift_.y;
+        return ShareOfCells(MappedDiamond(image_, map, p.x, p.y), cells_.background(x, y), cells_.word(x, y));
+    }
+
+    // The map for the block at (ox, oy): the page's, or settled on the block.
+    const PageMap& mapOf(std::int32_t ox, std::int32_t oy) const
+    {
+        if (!settleBlocks_)
+            return map_;
+        const auto key = std::make_pair(ox, oy);
+        const auto found = settled_.find(key);
+        if (found != settled_.end())
+            return found->second;
+        PageMap best = map_;
+        double bestMargin = -1;
+        for (int j = -kBlockSettleSteps; j <= kBlockSettleSteps; ++j)
+            for (int i = -kBlockSettleSteps; i <= kBlockSettleSteps; ++i) {
+                PageMap moved = map_;
+                moved.tx += i * kFineSettlePx;
+                moved.ty += j * kFineSettlePx;
+                double margin = 0;
+                auto add = [&](BlockOffset o) {
+                    const CellShares s = shares(moved, BlockPixel(ox, oy, o));
+                    margin += std::abs(s.background - s.word);
+                };
+                for (std::size_t m = 0; m < kModuleOffsets.size(); m += kBlockSettleStride)
+                    add(kModuleOffsets[m]);
+                for (int f = 0; f < kBandPositions; ++f)
+                    add(kFrameOffsets[static_cast<std::size_t>(f)]);
+                if (margin > bestMargin) {
+                    bestMargin = margin;
+                    best = moved;
+                }
+            }
+        return settled_.emplace(key, best).first->second;
+    }
+
     const PatternImage& image_;
     const PageMap& map_;
     const CellDiamonds& cells_;
     PagePhase shift_;
     bool copy_;
+    bool settleBlocks_;
+    mutable std::map<std::pair<std::int32_t, std::int32_t>, PageMap> settled_;
 };
 
 // The diamonds of every drawn module of blocks spread over the image.
@@ -114,36 +163,39 @@ bool LooksLikeCopy(const std::vector<SampledModule>& sample, const CellDiamonds&
     return blank > word;
 }
 
-// The best few pairs each settle the map on their cells; the one
-// that then explains the modules best is kept, with its map and the sample
-// taken again through it.
-CellChoice ChooseAndSettle(const PatternImage& image, const std::vector<CellPair>& candidates,
-                           const std::vector<CellDiamonds>& diamonds, const std::vector<PagePoint>& blocks,
-                           PageMap& map, std::vector<SampledModule>& sample)
+// A pair and shift with the map settled on its cells.
+struct SettledChoice {
+    CellChoice choice;
+    PageMap map;
+};
+
+// The best few pairs each settle the map on their cells, first coarsely,
+// then (for the ones still explaining the modules well enough) to half a
+// pixel; best explaining first. Several pairs share cells or nearly so, and
+// the one that explains the sample best is not always the one that reads.
+std::vector<SettledChoice> ChooseAndSettle(const PatternImage& image, const std::vector<CellPair>& candidates,
+                                           const std::vector<CellDiamonds>& diamonds,
+                                           const std::vector<SampledModule>& sample, const PageMap& map)
 {
     const std::vector<CellChoice> ranked = RankCells(sample, candidates, diamonds);
-    if (getenv("LIMSCAN_DEBUG")) for (std::size_t i = 0; i < ranked.size(); ++i) fprintf(stderr, "rank %s shift %d fit %.3f\n", candidates[ranked[i].pair].label.c_str(), ranked[i].shift.x, ranked[i].fit);
-    CellChoice best;
-    PageMap bestMap = map;
+    std::vector<SettledChoice> settled;
     std::vector<std::size_t> pairsTried;
     for (std::size_t i = 0; i < ranked.size() && pairsTried.size() < kPairsSettled; ++i) {
         if (std::find(pairsTried.begin(), pairsTried.end(), ranked[i].pair) != pairsTried.end())
             continue;
         pairsTried.push_back(ranked[i].pair);
-        PageMap settled = map;
-        const double fit = SettleOnCells(image, sample, diamonds[ranked[i].pair], ranked[i].shift, kCoarseSettlePx,
-                                         kCoarseSettleSteps, settled);
-        if (pairsTried.size() == 1 || fit > best.fit) {
-            best = {ranked[i].pair, ranked[i].shift, fit};
-            bestMap = settled;
-        }
+        SettledChoice s{ranked[i], map};
+        s.choice.fit = SettleOnCells(image, sample, diamonds[s.choice.pair], s.choice.shift, kCoarseSettlePx,
+                                     kCoarseSettleSteps, s.map);
+        settled.push_back(s);
     }
-    if (ranked.empty())
-        return best;
-    best.fit = SettleOnCells(image, sample, diamonds[best.pair], best.shift, kFineSettlePx, kFineSettleSteps, bestMap);
-    map = bestMap;
-    sample = SampleModules(image, map, blocks);
-    return best;
+    std::stable_sort(settled.begin(), settled.end(),
+                     [](const SettledChoice& a, const SettledChoice& b) { return a.choice.fit > b.choice.fit; });
+    for (SettledChoice& s : settled)
+        if (s.choice.fit >= kLeastCellFit)
+            s.choice.fit = SettleOnCells(image, sample, diamonds[s.choice.pair], s.choice.shift, kFineSettlePx,
+                                         kFineSettleSteps, s.map);
+    return settled;
 }
 
 TrackingRead Failed(std::string reason)
@@ -155,17 +207,66 @@ TrackingRead Failed(std::string reason)
 
 // Reads every block with blanks taken one way; with a trace, the lattice is noted first.
 TrackingRead ReadAs(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
-                    const std::vector<PagePoint>& blocks, bool copy, ReadTrace* trace)
+                    const std::vector<PagePoint>& blocks, bool copy, bool settleBlocks, ReadTrace* trace)
 {
-    const ScanModules modules(image, map, cells, shift, copy);
+    const ScanModules modules(image, map, cells, shift, copy, settleBlocks);
     if (trace != nullptr)
         for (const PagePoint& b : blocks) {
             TracedModule origin{};
             modules.imagePosition(b.x, b.y, {0, 0}, origin.x, origin.y);
             trace->blockOrigins.push_back(origin);
         }
-    TrackingRead read = ReadBlocks(modules, blocks, trace);
+    TrackingRead read = ReadBlocks(modules, blocks, trace, true);
     read.copy = copy;
+    return read;
+}
+
+// Reads as the page looks first (a copy or not); a page that does not read
+// so is read the other way, and then both ways again with every block
+// settled on its own. The first read that gives the record is kept, or else
+// the first read.
+TrackingRead ReadEveryWay(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
+                          const std::vector<PagePoint>& blocks, bool looksCopied, ReadTrace* trace)
+{
+    TrackingRead first;
+    ReadTrace firstTrace;
+    bool tried = false;
+    for (const bool settleBlocks : {false, true})
+        for (const bool copy : {looksCopied, !looksCopied}) {
+            ReadTrace attempt;
+            TrackingRead read =
+                ReadAs(image, map, cells, shift, blocks, copy, settleBlocks, trace != nullptr ? &attempt : nullptr);
+            if (read.found || !tried) {
+                first = std::move(read);
+                firstTrace = std::move(attempt);
+            }
+            tried = true;
+            if (first.found) {
+                if (trace != nullptr)
+                    *trace = std::move(firstTrace);
+                return first;
+            }
+        }
+    if (trace != nullptr)
+        *trace = std::move(firstTrace);
+    return first;
+}
+
+// Reads the page with one choice of cells and its map.
+TrackingRead ReadChoice(const PatternImage& image, const std::vector<CellPair>& candidates,
+                        const std::vector<CellDiamonds>& diamonds, const std::vector<PagePoint>& blocks,
+                        const CellChoice& choice, const PageMap& map, ReadTrace* trace)
+{
+    const CellDiamonds& cells = diamonds[choice.pair];
+    const std::vector<SampledModule> sample = SampleModules(image, map, blocks);
+    TrackingRead read =
+        ReadEveryWay(image, map, cells, choice.shift, blocks, LooksLikeCopy(sample, cells, choice.shift), trace);
+    // A copy shows only the background cells, which several pairs share.
+    read.cells = read.copy ? "background cells of " + candidates[choice.pair].label : candidates[choice.pair].label;
+    read.origin = {static_cast<std::int32_t>(std::lround(map.tx)), static_cast<std::int32_t>(std::lround(map.ty))};
+    read.rotationDegrees = map.rotationDegrees();
+    read.scaleX = map.scaleX();
+    read.scaleY = map.scaleY();
     return read;
 }
 
@@ -184,40 +285,29 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     diamonds.reserve(candidates.size());
     for (const CellPair& pair : candidates)
         diamonds.emplace_back(pair);
-    PageMap map = lattice.map;
-    std::vector<SampledModule> sample = SampleModules(image, map, blocks);
-    const CellChoice choice = ChooseAndSettle(image, candidates, diamonds, blocks, map, sample);
-    if (choice.fit < kLeastCellFit)
+    const std::vector<SampledModule> sample = SampleModules(image, lattice.map, blocks);
+    const std::vector<SettledChoice> choices = ChooseAndSettle(image, candidates, diamonds, sample, lattice.map);
+    if (choices.empty() || choices.front().choice.fit < kLeastCellFit)
         return Failed("cells: no cell pair explains the modules (best fit " +
-                      std::to_string(static_cast<int>(std::lround(choice.fit * 100))) + "%)");
-    const CellDiamonds& cells = diamonds[choice.pair];
-    if (getenv("LIMSCAN_DEBUG")) {
-        int n[4] = {};
-        for (const SampledModule& m : sample) n[static_cast<int>(ClassOf(ShareOfCells(m.seen, cells.background(m.pageX + choice.shift.x, m.pageY + choice.shift.y), cells.word(m.pageX + choice.shift.x, m.pageY + choice.shift.y))))]++;
-        fprintf(stderr, "cells %s shift %d fit %.3f: bg %d word %d blank %d unread %d\n", candidates[choice.pair].label.c_str(), choice.shift.x, choice.fit, n[0], n[1], n[2], n[3]);
-    }
+                      std::to_string(static_cast<int>(
+                          std::lround((choices.empty() ? 0 : choices.front().choice.fit) * 100))) +
+                      "%)");
 
-    // Read as the page looks first; a page that does not read so is read the other way.
-    const bool copy = LooksLikeCopy(sample, cells, choice.shift);
+    // The best choice first; the next ones only when it does not read.
+    TrackingRead first;
     ReadTrace firstTrace;
-    TrackingRead read =
-        ReadAs(image, map, cells, choice.shift, blocks, copy, trace != nullptr ? &firstTrace : nullptr);
-    if (!read.found) {
-        ReadTrace otherTrace;
-        TrackingRead other = ReadAs(image, map, cells, choice.shift, blocks, !copy,
-                                    trace != nullptr ? &otherTrace : nullptr);
-        if (other.found) {
-            read = std::move(other);
-            firstTrace = std::move(otherTrace);
+    for (std::size_t i = 0; i < choices.size() && choices[i].choice.fit >= kLeastCellFit; ++i) {
+        ReadTrace attempt;
+        TrackingRead read = ReadChoice(image, candidates, diamonds, blocks, choices[i].choice, choices[i].map,
+                                       trace != nullptr ? &attempt : nullptr);
+        if (i == 0 || read.found) {
+            first = std::move(read);
+            firstTrace = std::move(attempt);
         }
+        if (first.found)
+            break;
     }
     if (trace != nullptr)
         *trace = std::move(firstTrace);
-
-    read.cells = candidates[choice.pair].label;
-    read.origin = {static_cast<std::int32_t>(std::lround(map.tx)), static_cast<std::int32_t>(std::lround(map.ty))};
-    read.rotationDegrees = map.rotationDegrees();
-    read.scaleX = map.scaleX();
-    read.scaleY = map.scaleY();
-    return read;
+    return first;
 }

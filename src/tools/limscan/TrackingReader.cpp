@@ -320,7 +320,7 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
         none.failure = "cells: no dot cells to compare with";
         return none;
     }
-    const bool onGrid = survey.gutterInk < kOnGridGutterInk && !getenv("LIMSCAN_FORCE_SCAN");
+    const bool onGrid = survey.gutterInk < kOnGridGutterInk;
     if (onGrid) {
         exact = ReadExact(image, survey, candidates, trace);
         if (exact.found)

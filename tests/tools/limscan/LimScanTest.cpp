@@ -1,4 +1,5 @@
-#include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
+#include "tools/limscan/PageFixture.h"
+
 #include "platform/TextConversion.h"
 #include "support/RunProgram.h"
 #include "support/ScopedEnv.h"
@@ -18,41 +19,7 @@
 
 namespace {
 
-constexpr std::int32_t kA4Width = 4960;
-constexpr std::int32_t kA4Height = 7016;
-
-std::string LoginName()
-{
-    const passwd* entry = getpwuid(geteuid());
-    return entry ? entry->pw_name : "";
-}
-
-// Renders a page in-process with the test switch set and reads it back.
-class PageFixture : public testing::Test {
-protected:
-    PatternImage Render(std::int32_t model, std::int32_t dark, const char* tracking = "Tracking 0001",
-                        const char* serial = "SN12345678", const char* extra = "Extra text",
-                        std::int32_t width = kA4Width, std::int32_t height = kA4Height)
-    {
-        const Tess::WString path = Tess::toWide(dir.file("page.lim"));
-        GeneratePattern(model, dark, tracking, path.c_str(), serial, extra, width, height, 0);
-        return ReadPatternFile(dir.file("page.lim"));
-    }
-
-    ScopedEnv testSwitch{"KORAL_LIM_TEST", ""};
-    TempDir dir;
-};
-
-void ExpectRecord(const TrackingRead& read, const char* tracking, const char* serial, const char* extra)
-{
-    ASSERT_TRUE(read.found) << read.failure;
-    EXPECT_EQ(read.fields.dateTime, "");
-    EXPECT_EQ(read.fields.adapterAddress, "");
-    EXPECT_EQ(read.fields.userName, LoginName());
-    EXPECT_EQ(read.fields.serialNumber, serial);
-    EXPECT_EQ(read.fields.extraText, extra);
-    EXPECT_EQ(read.fields.trackingText, tracking);
-}
+using namespace limscan_test;
 
 // A copy of the page inside a larger white image, its origin at (dx, dy).
 PatternImage Embed(const PatternImage& page, std::int32_t width, std::int32_t height, std::int32_t dx, std::int32_t dy)
