@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -98,68 +100,85 @@ TEST_F(ScanFixture, CleanPageReadsAsAScanToo)
     EXPECT_NEAR(read.scaleY, 1, 0.001);
 }
 
-TEST_F(ScanFixture, ScansWithinTheRangesRead)
+// One scan of the table below: how it is made and what the read must report.
+struct ScanCase {
+    const char* name;
+    std::int32_t model, dark;
+    bool fromCopy;                   // the simulated photocopy is scanned
+    std::vector<std::string> operations;
+    bool jpeg;                       // round trip through JPEG at quality 50
+    double rotation, scaleX, scaleY; // what the read must report (rotation clockwise)
+};
+
+std::ostream& operator<<(std::ostream& out, const ScanCase& c)
 {
-    struct Case {
-        const char* name;
-        std::int32_t model, dark;
-        bool fromCopy;                   // the simulated photocopy is scanned
-        std::vector<std::string> operations;
-        bool jpeg;                       // round trip through JPEG at quality 50
-        double rotation, scaleX, scaleY; // what the read must report (rotation clockwise)
-    };
-    const std::vector<std::string> white{"-background", "white"};
-    auto with = [&](std::vector<std::string> ops) {
-        ops.insert(ops.begin(), white.begin(), white.end());
-        return ops;
-    };
-    const Case cases[] = {
-        {"turned 3 degrees", 12, 1, false, with({"-rotate", "3", "-threshold", "50%"}), false, 3, 1, 1},
-        {"turned -3 degrees", 0, 0, false, with({"-rotate", "-3", "-threshold", "50%"}), false, -3, 1, 1},
-        {"97% by 103%, turned 1 degree", 5, 1, false,
-         with({"-resize", "97%x103%!", "-rotate", "1", "-threshold", "50%"}), false, 1, 0.97, 1.03},
-        {"103% by 97%, turned -2 degrees", 8, 0, false,
-         with({"-resize", "103%x97%!", "-rotate", "-2", "-threshold", "50%"}), false, -2, 1.03, 0.97},
-        {"in a larger image", 3, 1, false,
-         with({"-bordercolor", "white", "-border", "300x180", "-rotate", "0.8", "-threshold", "50%"}), false, 0.8, 1,
-         1},
-        {"blurred, threshold 55%", 12, 0, false, with({"-rotate", "1", "-blur", "0x0.7", "-threshold", "55%"}), false,
-         1, 1, 1},
-        {"dots grown to 2 pixels", 12, 1, false,
-         with({"-morphology", "Erode", "Rectangle:2x2", "-rotate", "0.5", "-threshold", "50%"}), false, 0.5, 1, 1},
-        {"dots grown to 3 pixels", 12, 1, false,
-         with({"-morphology", "Erode", "Square:1", "-rotate", "0.7", "-threshold", "50%"}), false, 0.7, 1, 1},
-        {"threshold 35%", 9, 1, false, with({"-rotate", "2", "-threshold", "35%"}), false, 2, 1, 1},
-        {"threshold 65%", 9, 0, false, with({"-rotate", "2", "-threshold", "65%"}), false, 2, 1, 1},
-        {"grey, 8 bits", 14, 0, false, with({"-rotate", "1.5", "-colorspace", "gray", "-depth", "8"}), false, 1.5, 1,
-         1},
-        {"JPEG quality 50, grey", 12, 1, false, with({"-rotate", "1.5", "-colorspace", "gray"}), true, 1.5, 1, 1},
-        {"JPEG quality 50, navy ink on cream paper", 1, 1, false,
-         with({"-rotate", "2", "-fill", "#fff3d8", "-opaque", "white", "+level-colors", "navy,#fff3d8"}), true, 2, 1,
-         1},
-        {"speckle noise", 12, 1, false,
-         with({"-rotate", "1", "-attenuate", "0.2", "+noise", "Impulse", "-threshold", "50%"}), false, 1, 1, 1},
-        {"photocopy, then a blurred scan", 12, 1, true,
-         with({"-rotate", "-1.5", "-blur", "0x0.6", "-threshold", "50%"}), false, -1.5, 1, 1},
-        {"photocopy, then a stretched JPEG scan", 4, 0, true,
-         with({"-resize", "98%x101%!", "-rotate", "2", "-colorspace", "gray"}), true, 2, 0.98, 1.01},
-    };
-    const std::vector<CellPair> everyPair = AllCatalogueCellPairs();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PatternImage page = RenderScanPage(c.model, c.dark);
-        if (c.fromCopy)
-            page = SimulatePhotocopy(page);
-        const TrackingRead read = ReadTracking(Scan(page, c.operations, c.jpeg), everyPair);
-        ExpectRecord(read, kTracking, kSerial, kExtra);
-        EXPECT_NEAR(read.rotationDegrees, c.rotation, 0.05);
-        EXPECT_NEAR(read.scaleX, c.scaleX, 0.003);
-        EXPECT_NEAR(read.scaleY, c.scaleY, 0.003);
-        if (c.fromCopy) {
-            EXPECT_TRUE(read.copy);
-        }
+    return out << c.name;
+}
+
+std::vector<std::string> OnWhite(std::vector<std::string> operations)
+{
+    operations.insert(operations.begin(), {"-background", "white"});
+    return operations;
+}
+
+// Scans within the ranges a reader must cope with: turned up to 3 degrees,
+// 97% to 103% along either axis, anywhere in a larger image, blurred, dots
+// grown to 2 or 3 pixels, thresholds from 35% to 65%, JPEG at quality 50,
+// speckle noise, grey and colour, and photocopies scanned.
+const ScanCase kScanCases[] = {
+    {"turned 3 degrees", 12, 1, false, OnWhite({"-rotate", "3", "-threshold", "50%"}), false, 3, 1, 1},
+    {"turned -3 degrees", 0, 0, false, OnWhite({"-rotate", "-3", "-threshold", "50%"}), false, -3, 1, 1},
+    {"97% by 103%, turned 1 degree", 5, 1, false, OnWhite({"-resize", "97%x103%!", "-rotate", "1", "-threshold", "50%"}),
+     false, 1, 0.97, 1.03},
+    {"103% by 97%, turned -2 degrees", 8, 0, false,
+     OnWhite({"-resize", "103%x97%!", "-rotate", "-2", "-threshold", "50%"}), false, -2, 1.03, 0.97},
+    {"in a larger image", 3, 1, false,
+     OnWhite({"-bordercolor", "white", "-border", "300x180", "-rotate", "0.8", "-threshold", "50%"}), false, 0.8, 1, 1},
+    {"blurred, threshold 55%", 12, 0, false, OnWhite({"-rotate", "1", "-blur", "0x0.7", "-threshold", "55%"}), false, 1,
+     1, 1},
+    {"dots grown to 2 pixels", 12, 1, false,
+     OnWhite({"-morphology", "Erode", "Rectangle:2x2", "-rotate", "0.5", "-threshold", "50%"}), false, 0.5, 1, 1},
+    {"dots grown to 3 pixels", 12, 1, false,
+     OnWhite({"-morphology", "Erode", "Square:1", "-rotate", "0.7", "-threshold", "50%"}), false, 0.7, 1, 1},
+    {"threshold 35%", 9, 1, false, OnWhite({"-rotate", "2", "-threshold", "35%"}), false, 2, 1, 1},
+    {"threshold 65%", 9, 0, false, OnWhite({"-rotate", "2", "-threshold", "65%"}), false, 2, 1, 1},
+    {"grey, 8 bits", 14, 0, false, OnWhite({"-rotate", "1.5", "-colorspace", "gray", "-depth", "8"}), false, 1.5, 1, 1},
+    {"JPEG quality 50, grey", 12, 1, false, OnWhite({"-rotate", "1.5", "-colorspace", "gray"}), true, 1.5, 1, 1},
+    {"JPEG quality 50, navy ink on cream paper", 1, 1, false,
+     OnWhite({"-rotate", "2", "-fill", "#fff3d8", "-opaque", "white", "+level-colors", "navy,#fff3d8"}), true, 2, 1, 1},
+    {"speckle noise", 12, 1, false,
+     OnWhite({"-rotate", "1", "-attenuate", "0.2", "+noise", "Impulse", "-threshold", "50%"}), false, 1, 1, 1},
+    {"photocopy, then a blurred scan", 12, 1, true, OnWhite({"-rotate", "-1.5", "-blur", "0x0.6", "-threshold", "50%"}),
+     false, -1.5, 1, 1},
+    {"photocopy, then a stretched JPEG scan", 4, 0, true,
+     OnWhite({"-resize", "98%x101%!", "-rotate", "2", "-colorspace", "gray"}), true, 2, 0.98, 1.01},
+};
+
+class ScanTable : public ScanFixture, public testing::WithParamInterface<ScanCase> {};
+
+TEST_P(ScanTable, Reads)
+{
+    const ScanCase& c = GetParam();
+    PatternImage page = RenderScanPage(c.model, c.dark);
+    if (c.fromCopy)
+        page = SimulatePhotocopy(page);
+    const TrackingRead read = ReadTracking(Scan(page, c.operations, c.jpeg), AllCatalogueCellPairs());
+    ExpectRecord(read, kTracking, kSerial, kExtra);
+    EXPECT_NEAR(read.rotationDegrees, c.rotation, 0.05);
+    EXPECT_NEAR(read.scaleX, c.scaleX, 0.003);
+    EXPECT_NEAR(read.scaleY, c.scaleY, 0.003);
+    if (c.fromCopy) {
+        EXPECT_TRUE(read.copy);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WithinTheRanges, ScanTable, testing::ValuesIn(kScanCases),
+                         [](const testing::TestParamInfo<ScanCase>& param) {
+                             std::string name;
+                             for (const char* p = param.param.name; *p != '\0'; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 TEST_F(ScanFixture, FailuresNameTheirStage)
 {
