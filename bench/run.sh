@@ -8,7 +8,10 @@
 # build-release/, then times with hyperfine, side by side:
 #   - the assistant on A5, A4, A3 and US Letter pages (model 12, dark cells,
 #     KORAL_LIM_TEST set, a fixed tracking text);
-#   - limscan reading the A4 page back (every catalogue cell pair tried);
+#   - limscan reading the A4 page back (every catalogue cell pair tried), and
+#     reading a scan of it: the page turned 1.7 degrees by ImageMagick and
+#     thresholded at 50%, saved as PBM (the scan reader's lattice fit and cell
+#     choice against the page file's pixel-exact read);
 #   - the floor: dd writing the A4 pattern file's byte count (20 + S) in one block;
 #   - bench/imagemagick_peer.sh drawing the A4 page (timed with fewer runs).
 # Prints one table (median time, ratio to the peer and to the floor, peak
@@ -48,13 +51,14 @@ a4_width=4960
 a4_height=7016
 a4_bytes=$((20 + (a4_width + 31) / 32 * 4 * a4_height))
 
-names=(assistant-A5 assistant-A4 assistant-A3 assistant-Letter limscan-A4 dd-floor-A4)
+names=(assistant-A5 assistant-A4 assistant-A3 assistant-Letter limscan-A4 limscan-A4-scan dd-floor-A4)
 commands=(
   "$(assistant 3496 4960 "$work/a5.lim")"
   "$(assistant $a4_width $a4_height "$work/a4.lim")"
   "$(assistant 7016 9920 "$work/a3.lim")"
   "$(assistant 5100 6600 "$work/letter.lim")"
   "$bin/limscan $work/a4.lim"
+  "$bin/limscan $work/a4-scan.pbm"
   "dd if=/dev/zero of=$work/floor.bin bs=$a4_bytes count=1 status=none"
 )
 peer_name=imagemagick-peer-A4
@@ -66,7 +70,17 @@ if ! /usr/bin/convert -list font | grep -q 'Font: Liberation-Sans$'; then
   echo "bench: ImageMagick does not list the font Liberation-Sans" >&2
   exit 1
 fi
+# The scan is made from the page once it exists: limview's PNG of it turned
+# and thresholded by ImageMagick, under the project's resource policy.
+scan_made=0
 for c in "${commands[@]}" "$peer_command"; do
+  if [ "$scan_made" = 0 ] && [[ $c == *a4-scan.pbm ]]; then
+    mkdir -p "$work/a4-view"
+    "$bin/limview" "$work/a4.lim" "$work/a4-view" >/dev/null
+    MAGICK_CONFIGURE_PATH="$root/scripts/magick" /usr/bin/convert -limit memory 2GiB -limit map 4GiB \
+      "$work/a4-view/page.png" -background white -rotate 1.7 -threshold 50% "$work/a4-scan.pbm"
+    scan_made=1
+  fi
   $c >/dev/null
 done
 python3 - "$work" "$a4_width" "$a4_height" <<'EOF'
@@ -136,6 +150,7 @@ a4 = median["assistant-A4"]
 a3 = median["assistant-A3"]
 letter = median["assistant-Letter"]
 scan = median["limscan-A4"]
+rotated_scan = median["limscan-A4-scan"]
 rss_a4 = rss["assistant-A4"] / 1024
 checks = [
     ("assistant A4 <= 1% of the peer", a4 / peer <= 0.01, f"{a4 / peer * 100:.2f}%"),
@@ -144,6 +159,8 @@ checks = [
     ("A3 / A4 within 2 +- 25% (1.5 .. 2.5)", 1.5 <= a3 / a4 <= 2.5, f"{a3 / a4:.2f}"),
     ("Letter / A4 about 1 (0.85 .. 1.15)", 0.85 <= letter / a4 <= 1.15, f"{letter / a4:.2f}"),
     ("limscan A4 <= assistant A4", scan <= a4, f"{scan * 1000:.1f} ms vs {a4 * 1000:.1f} ms"),
+    ("limscan A4 scan (turned 1.7 degrees) <= 3x limscan A4 page file", rotated_scan <= 3 * scan,
+     f"{rotated_scan * 1000:.1f} ms = {rotated_scan / scan:.2f}x"),
 ]
 print()
 for text, ok, figure in checks:

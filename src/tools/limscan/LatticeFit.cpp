@@ -1,5 +1,6 @@
 #include "tools/limscan/LatticeFit.h"
 
+#include "common/BitCount.h"
 #include "tools/limscan/BlockLattice.h"
 
 #include <algorithm>
@@ -13,9 +14,10 @@ namespace {
 using Complex = std::complex<double>;
 
 constexpr double kTwoPi = 6.283185307179586;
-// Ink is summed over cells of 8 x 8 pixels (one byte of a packed row by
-// eight rows); a cell's sample stands at its centre.
-constexpr int kCellPx = 8;
+// Ink is summed over cells of 16 x 16 pixels (two bytes of a packed row by
+// sixteen rows), 14 cells to a lattice period; a cell's sample stands at its centre.
+constexpr int kCellPx = 16;
+constexpr int kCellBytes = kCellPx / 8;
 constexpr double kCellCentre = (kCellPx - 1) / 2.0;
 // The two lattice frequencies of the page, cycles per page pixel: the
 // gutters repeat every 228 pixels along x + y and along x - y.
@@ -29,7 +31,7 @@ constexpr std::array<std::array<double, 2>, 2> kPageFrequencies = {{
 constexpr double kSearchShare = 0.12;
 // Tiles over which the phase drift is measured, in cells (256 pixels), and
 // how far a tile's phase may stray from the fit and still count, radians.
-constexpr int kTileCells = 32;
+constexpr int kTileCells = 16;
 constexpr double kStrayPhase = 0.6;
 constexpr int kRefinements = 3;
 // Blocks whose gutters are inked to judge the fit.
@@ -55,7 +57,7 @@ constexpr int kModuleStepPx = 2 * kModulePitchPx;
 constexpr double kGutterChoice = 0.6;
 // Blocks whose gutters refine the map, and the fewest that may.
 constexpr std::size_t kFirstRefineBlocks = 48;
-constexpr std::size_t kLaterRefineBlocks = 160;
+constexpr std::size_t kLaterRefineBlocks = 96;
 constexpr int kLeastRefineBlocks = 6;
 // Centre ink must rise by at least this much over its mean to tell.
 constexpr double kLeastContrast = 20;
@@ -78,20 +80,28 @@ struct InkGrid {
 InkGrid CountInk(const PatternImage& image)
 {
     InkGrid grid;
-    grid.width = static_cast<int>(image.rowBytes());
+    const int rowBytes = static_cast<int>(image.rowBytes());
+    grid.width = (rowBytes + kCellBytes - 1) / kCellBytes;
     grid.height = (image.heightPx() + kCellPx - 1) / kCellPx;
     grid.ink.assign(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height), 0);
     std::array<std::uint8_t, 256> blackPixels{};
     for (int b = 0; b < 256; ++b)
-        blackPixels[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(__builtin_popcount(0xFFu & ~static_cast<unsigned>(b)));
-    const int spare = static_cast<int>(image.rowBytes()) * 8 - image.widthPx();
-    const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFFu << spare);
-    for (std::int32_t y = 0; y < image.heightPx(); ++y) {
-        const std::uint8_t* row = image.row(y);
-        double* cells = grid.ink.data() + static_cast<std::size_t>(y / kCellPx) * static_cast<std::size_t>(grid.width);
-        for (int b = 0; b + 1 < grid.width; ++b)
-            cells[b] += blackPixels[row[b]];
-        cells[grid.width - 1] += blackPixels[row[grid.width - 1] | static_cast<std::uint8_t>(~lastMask)];
+        blackPixels[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(BitCount(0xFFu & ~static_cast<unsigned>(b)));
+    // The bits past the width in a row's last byte are white.
+    const int spare = rowBytes * 8 - image.widthPx();
+    const auto pastWidth = static_cast<std::uint8_t>(~(0xFFu << spare));
+    std::vector<std::uint32_t> rowInk(static_cast<std::size_t>(grid.width));
+    for (std::int32_t y0 = 0; y0 < image.heightPx(); y0 += kCellPx) {
+        std::fill(rowInk.begin(), rowInk.end(), 0);
+        for (std::int32_t y = y0; y < std::min(image.heightPx(), y0 + kCellPx); ++y) {
+            const std::uint8_t* row = image.row(y);
+            for (int b = 0; b + 1 < rowBytes; ++b)
+                rowInk[static_cast<std::size_t>(b / kCellBytes)] += blackPixels[row[b]];
+            rowInk[static_cast<std::size_t>((rowBytes - 1) / kCellBytes)] += blackPixels[row[rowBytes - 1] | pastWidth];
+        }
+        double* cells = grid.ink.data() + static_cast<std::size_t>(y0 / kCellPx) * static_cast<std::size_t>(grid.width);
+        for (int x = 0; x < grid.width; ++x)
+            cells[x] = rowInk[static_cast<std::size_t>(x)];
     }
     double sum = 0;
     for (double v : grid.ink)
@@ -388,16 +398,12 @@ std::vector<PagePoint> ModuleCentres(const PageMap& map, PagePoint block)
 // those centres, the map moved by (dx, dy) image pixels; false without ink.
 // Clusters sit at the centres and single dots lie evenly around them, so the
 // offset points at the true centres.
-bool InkCentroid(const PatternImage& image, const PageMap& map, PagePoint block, int dx, int dy, double& cx,
+bool InkCentroid(const PatternImage& image, const std::vector<PagePoint>& centres, int dx, int dy, double& cx,
                  double& cy)
 {
     long long sumX = 0, sumY = 0, count = 0;
-    auto add = [&](BlockOffset o) {
-        const PagePoint p = BlockPixel(block.x, block.y, o);
-        double fx = 0, fy = 0;
-        map.apply(p.x, p.y, fx, fy);
-        const auto x = NearestPixel((fx)) + dx;
-        const auto y = NearestPixel((fy)) + dy;
+    for (const PagePoint& c : centres) {
+        const std::int32_t x = c.x + dx, y = c.y + dy;
         for (int ddy = -kCentroidReach; ddy <= kCentroidReach; ++ddy) {
             const int reach = kCentroidReach - std::abs(ddy);
             for (int ddx = -reach; ddx <= reach; ++ddx)
@@ -407,11 +413,7 @@ bool InkCentroid(const PatternImage& image, const PageMap& map, PagePoint block,
                     ++count;
                 }
         }
-    };
-    for (const BlockOffset& o : kModuleOffsets)
-        add(o);
-    for (std::size_t i = 0; i < kRingPositions; ++i)
-        add(kFrameOffsets[i]);
+    }
     if (count == 0)
         return false;
     cx = static_cast<double>(sumX) / static_cast<double>(count);
@@ -466,11 +468,10 @@ bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, 
     sy = by;
     for (int round = 0; round < kCentroidRounds; ++round) {
         double cx = 0, cy = 0;
-        if (!InkCentroid(image, map, block, static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)), cx,
-                         cy))
+        if (!InkCentroid(image, centres, NearestPixel(sx), NearestPixel(sy), cx, cy))
             return false;
-        sx = static_cast<double>(std::lround(sx)) + cx;
-        sy = static_cast<double>(std::lround(sy)) + cy;
+        sx = NearestPixel(sx) + cx;
+        sy = NearestPixel(sy) + cy;
     }
     weight = static_cast<double>(most) - mean;
     if (!chooseModule)
@@ -485,8 +486,7 @@ bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, 
     for (int n = -1; n <= 1; ++n)
         for (int m = -1; m <= 1; ++m) {
             const int mx = kModuleStepPx * (n + m + parity), my = kModuleStepPx * (n - m);
-            const long long v = BlockGutterInk(image, map, block, gutters, static_cast<int>(std::lround(sx)) + mx,
-                                               static_cast<int>(std::lround(sy)) + my);
+            const long long v = BlockGutterInk(image, map, block, gutters, NearestPixel(sx) + mx, NearestPixel(sy) + my);
             if (least < 0 || v < least) {
                 next = least;
                 least = v;

@@ -1,5 +1,6 @@
 #include "tools/limscan/ModuleReader.h"
 
+#include "common/BitCount.h"
 #include "patternformat/PageGeometry.h"
 
 #include <array>
@@ -114,17 +115,24 @@ Diamond CellDiamonds::expected(const CellMasks& masks, std::int64_t pageX, std::
     return d;
 }
 
-Diamond ModuleReader::observed(std::int32_t x, std::int32_t y) const
+namespace {
+
+// The diamond whose row dy (from -kReach) is centred at image pixel
+// (rowX[dy + kReach], rowY[dy + kReach]); pixels outside the image are white.
+Diamond ObservedRows(const PatternImage& image, const std::int32_t (&rowX)[2 * kReach + 1],
+                     const std::int32_t (&rowY)[2 * kReach + 1])
 {
     Diamond d;
-    const bool whole = x - kReach >= 0 && y - kReach >= 0 && x + kReach < image_.widthPx() &&
-                       y + kReach < image_.heightPx();
+    bool whole = true;
+    for (int i = 0; i <= 2 * kReach; ++i)
+        whole = whole && rowX[i] - kReach >= 0 && rowX[i] + kReach < image.widthPx() && rowY[i] >= 0 &&
+                rowY[i] < image.heightPx();
     if (!whole) {
         FillDiamond(
             [&](int dx, int dy) {
-                const std::int32_t X = x + dx;
-                const std::int32_t Y = y + dy;
-                return X >= 0 && Y >= 0 && X < image_.widthPx() && Y < image_.heightPx() && image_.isBlack(X, Y);
+                const std::int32_t X = rowX[dy + kReach] + dx;
+                const std::int32_t Y = rowY[dy + kReach];
+                return X >= 0 && Y >= 0 && X < image.widthPx() && Y < image.heightPx() && image.isBlack(X, Y);
             },
             d.inner, d.rim);
         return d;
@@ -134,20 +142,20 @@ Diamond ModuleReader::observed(std::int32_t x, std::int32_t y) const
     for (int dy = -kReach; dy <= kReach; ++dy) {
         const int reach = kReach - (dy < 0 ? -dy : dy);
         const int count = 2 * reach + 1;
-        // Up to 13 pixels from x - reach: take the three bytes that hold them.
-        const std::uint8_t* row = image_.row(y + dy);
-        const std::int32_t first = x - reach;
+        // Up to 13 pixels from the row's centre - reach: take the three bytes that hold them.
+        const std::uint8_t* row = image.row(rowY[dy + kReach]);
+        const std::int32_t first = rowX[dy + kReach] - reach;
         const std::size_t byte = static_cast<std::size_t>(first) >> 3;
         std::uint32_t window;
-        if (byte + 4 <= image_.rowBytes()) {
+        if (byte + 4 <= image.rowBytes()) {
             std::uint32_t word;
             std::memcpy(&word, row + byte, 4);
             window = __builtin_bswap32(word) >> 8;   // the three bytes from `byte`, first one highest
         } else {
             window = static_cast<std::uint32_t>(row[byte]) << 16;
-            if (byte + 1 < image_.rowBytes())
+            if (byte + 1 < image.rowBytes())
                 window |= static_cast<std::uint32_t>(row[byte + 1]) << 8;
-            if (byte + 2 < image_.rowBytes())
+            if (byte + 2 < image.rowBytes())
                 window |= row[byte + 2];
         }
         window = ~window;   // black pixels are 0 bits
@@ -170,6 +178,18 @@ Diamond ModuleReader::observed(std::int32_t x, std::int32_t y) const
     return d;
 }
 
+} // namespace
+
+Diamond ModuleReader::observed(std::int32_t x, std::int32_t y) const
+{
+    std::int32_t rowX[2 * kReach + 1], rowY[2 * kReach + 1];
+    for (int dy = -kReach; dy <= kReach; ++dy) {
+        rowX[dy + kReach] = x;
+        rowY[dy + kReach] = y + dy;
+    }
+    return ObservedRows(image_, rowX, rowY);
+}
+
 ModuleReading ModuleReader::read(std::int32_t x, std::int32_t y) const
 {
     const Diamond seen = observed(x, y);
@@ -178,9 +198,9 @@ ModuleReading ModuleReader::read(std::int32_t x, std::int32_t y) const
     const Diamond background = cells_.background(pageX, pageY);
     const Diamond word = cells_.word(pageX, pageY);
     ModuleReading reading;
-    reading.backgroundMisses = __builtin_popcountll(seen.inner ^ background.inner) +
-                               __builtin_popcount(background.rim & ~seen.rim);
-    reading.wordMisses = __builtin_popcountll(seen.inner ^ word.inner) + __builtin_popcount(word.rim & ~seen.rim);
+    reading.backgroundMisses = BitCount(seen.inner ^ background.inner) +
+                               BitCount(background.rim & ~seen.rim);
+    reading.wordMisses = BitCount(seen.inner ^ word.inner) + BitCount(word.rim & ~seen.rim);
     reading.word = reading.wordMisses < reading.backgroundMisses;
     const bool bothDraw = (background.inner | background.rim) != 0 && (word.inner | word.rim) != 0;
     reading.blank = bothDraw && seen.inner == 0 && seen.rim == 0;
@@ -223,33 +243,16 @@ void ModuleReader::imagePosition(std::int32_t ox, std::int32_t oy, BlockOffset o
 
 Diamond MappedDiamond(const PatternImage& image, const PageMap& map, std::int64_t pageX, std::int64_t pageY)
 {
-    // Each diamond pixel's page point goes through the map to its nearest image pixel.
+    // Each row of the diamond is centred where the map puts its middle pixel
+    // and read as a run of neighbouring image pixels: on a page turned at most
+    // a few degrees and stretched a few percent, a pixel at the row's end
+    // lands within about a third of a pixel of where the map puts it.
     double cx = 0, cy = 0;
     map.apply(static_cast<double>(pageX), static_cast<double>(pageY), cx, cy);
-    // The diamond reaches at most kReach (|a11| + |a12|) pixels across the image; a
-    // diamond well inside needs no bounds test per pixel.
-    const double reach = kReach * (std::abs(map.a11) + std::abs(map.a12) + std::abs(map.a21) + std::abs(map.a22)) + 2;
-    const bool inside = cx - reach >= 0 && cy - reach >= 0 && cx + reach < image.widthPx() &&
-                        cy + reach < image.heightPx();
-    // Image points of the diamond's pixels, row by row: dy steps by (a12, a22), dx by (a11, a21).
-    double rowX[2 * kReach + 1], rowY[2 * kReach + 1];
+    std::int32_t rowX[2 * kReach + 1], rowY[2 * kReach + 1];
     for (int dy = -kReach; dy <= kReach; ++dy) {
-        rowX[dy + kReach] = cx + map.a12 * dy;
-        rowY[dy + kReach] = cy + map.a22 * dy;
+        rowX[dy + kReach] = NearestPixel(cx + map.a12 * dy);
+        rowY[dy + kReach] = NearestPixel(cy + map.a22 * dy);
     }
-    double stepX[2 * kReach + 1], stepY[2 * kReach + 1];
-    for (int dx = -kReach; dx <= kReach; ++dx) {
-        stepX[dx + kReach] = map.a11 * dx;
-        stepY[dx + kReach] = map.a21 * dx;
-    }
-    Diamond d;
-    FillDiamond(
-        [&](int dx, int dy) {
-            const std::int32_t x = NearestPixel(rowX[dy + kReach] + stepX[dx + kReach]);
-            const std::int32_t y = NearestPixel(rowY[dy + kReach] + stepY[dx + kReach]);
-            return (inside || (x >= 0 && y >= 0 && x < image.widthPx() && y < image.heightPx())) &&
-                   image.isBlack(x, y);
-        },
-        d.inner, d.rim);
-    return d;
+    return ObservedRows(image, rowX, rowY);
 }

@@ -1,5 +1,6 @@
 #include "tools/limscan/ScanCells.h"
 
+#include "common/BitCount.h"
 #include "patternformat/PageGeometry.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ constexpr int kShiftSteps = 4;
 
 int Bits(const Diamond& d)
 {
-    return __builtin_popcountll(d.inner) + __builtin_popcount(d.rim);
+    return BitCount(d.inner) + BitCount(d.rim);
 }
 
 Diamond And(const Diamond& a, const Diamond& b)
