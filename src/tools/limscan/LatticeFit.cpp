@@ -338,7 +338,8 @@ std::vector<PagePoint> SpreadSample(const std::vector<PagePoint>& blocks, std::s
 }
 
 // Judges the fitted lattice by the ink its gutters hold: on a page of this
-// kind they are blank but for the markers.
+// kind they are blank but for the markers, which only some blocks have, so
+// the typical (median) block is taken.
 void CheckGutters(const PatternImage& image, LatticeFit& fit, double inkShare)
 {
     const std::vector<BlockOffset> gutters = GutterOffsets();
@@ -348,10 +349,14 @@ void CheckGutters(const PatternImage& image, LatticeFit& fit, double inkShare)
         fit.failure = "lattice: the image holds no whole block";
         return;
     }
-    const long long ink = GutterInk(image, fit.map, blocks, gutters);
+    std::vector<long long> inks;
+    for (const PagePoint& block : blocks)
+        inks.push_back(GutterInk(image, fit.map, {block}, gutters));
+    std::nth_element(inks.begin(), inks.begin() + static_cast<std::ptrdiff_t>(inks.size() / 2), inks.end());
+    const long long typical = inks[inks.size() / 2];
     const int diamondPixels = 2 * kGutterReach * (kGutterReach + 1) + 1;
-    const double fair = inkShare * static_cast<double>(blocks.size() * gutters.size()) * diamondPixels;
-    fit.gutterInk = fair > 0 ? static_cast<double>(ink) / fair : 1;
+    const double fair = inkShare * static_cast<double>(gutters.size()) * diamondPixels;
+    fit.gutterInk = fair > 0 ? static_cast<double>(typical) / fair : 1;
     if (fit.gutterInk > kGutterInkLimit) {
         fit.failure = "lattice: no block lattice found (the gutters between blocks are not blank)";
         return;
