@@ -72,3 +72,45 @@ std::vector<PagePoint> BlocksInImage(const PageMap& map, std::int32_t width, std
     }
     return blocks;
 }
+
+std::vector<BlockOffset> GutterOffsets()
+{
+    std::vector<BlockOffset> offsets;
+    for (std::int32_t r : kGutterRows)
+        for (std::int32_t c = 0; c < kLatticeRepeat; ++c)
+            offsets.push_back(ModuleAt(r, c));
+    for (std::int32_t c : kGutterColumns)
+        for (std::int32_t r = kGutterRows[1] + 1 - kLatticeRepeat; r < kGutterRows[0]; ++r)
+            offsets.push_back(ModuleAt(r, c));
+    return offsets;
+}
+
+long long GutterInk(const PatternImage& image, const PageMap& map, const std::vector<PagePoint>& blocks,
+                    const std::vector<BlockOffset>& gutters)
+{
+    long long ink = 0;
+    for (const PagePoint& block : blocks)
+        for (const BlockOffset& o : gutters) {
+            const PagePoint p = BlockPixel(block.x, block.y, o);
+            double fx = 0, fy = 0;
+            map.apply(p.x, p.y, fx, fy);
+            const auto x = NearestPixel((fx));
+            const auto y = NearestPixel((fy));
+            for (int dy = -kGutterReach; dy <= kGutterReach; ++dy) {
+                const int reach = kGutterReach - std::abs(dy);
+                for (int dx = -reach; dx <= reach; ++dx)
+                    ink += BlackAt(image, x + dx, y + dy);
+            }
+        }
+    return ink;
+}
+
+std::vector<PagePoint> SpreadSample(const std::vector<PagePoint>& blocks, std::size_t count)
+{
+    if (blocks.size() <= count)
+        return blocks;
+    std::vector<PagePoint> sample;
+    for (std::size_t i = 0; i < count; ++i)
+        sample.push_back(blocks[i * blocks.size() / count]);
+    return sample;
+}

@@ -2,6 +2,7 @@
 
 #include "patternformat/BlockGeometry.h"
 #include "tools/limscan/PageMap.h"
+#include "tools/patternfile/PatternFile.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,3 +18,22 @@ constexpr std::int32_t kGutterColumns[2] = {17, 18};
 // gutters included, maps through `map` into the image at least `margin`
 // pixels from its edges.
 std::vector<PagePoint> BlocksInImage(const PageMap& map, std::int32_t width, std::int32_t height, double margin);
+
+// The gutter positions of one block (rows 12 and 13, columns 17 and 18 of its
+// repeat), as table positions.
+std::vector<BlockOffset> GutterOffsets();
+
+// Black pixels in the inner diamonds (|dx| + |dy| <= 4: nearer than the
+// neighbouring modules' rims) of the given gutter positions of the blocks.
+long long GutterInk(const PatternImage& image, const PageMap& map, const std::vector<PagePoint>& blocks,
+                    const std::vector<BlockOffset>& gutters);
+constexpr int kGutterReach = kDiamondRadius - 2;
+
+// Up to `count` of the blocks, spread evenly over the list.
+std::vector<PagePoint> SpreadSample(const std::vector<PagePoint>& blocks, std::size_t count);
+
+// Pixel (x, y) of the image is black; outside the image is white paper.
+inline bool BlackAt(const PatternImage& image, std::int32_t x, std::int32_t y)
+{
+    return x >= 0 && y >= 0 && x < image.widthPx() && y < image.heightPx() && image.isBlack(x, y);
+}
