@@ -8,9 +8,21 @@
 
 namespace {
 
+// The module next to the middle of the data square.
+constexpr BlockOffset kSquareMiddle = ModuleAt(kDataSide / 2, kDataSide / 2);
 // The data square's corner modules, clockwise from module (0, 0).
 constexpr BlockOffset kSquareCorners[4] = {
     ModuleAt(0, 0), ModuleAt(0, kDataSide - 1), ModuleAt(kDataSide - 1, kDataSide - 1), ModuleAt(kDataSide - 1, 0)};
+
+// The lattice found: a mark at the middle of every block's data square.
+void TraceLattice(const ModuleSource& modules, const std::vector<PagePoint>& origins, ReadTrace& trace)
+{
+    for (const PagePoint& o : origins) {
+        TracedModule mark{};
+        modules.imagePosition(o.x, o.y, kSquareMiddle, mark.x, mark.y);
+        trace.blockMarks.push_back(mark);
+    }
+}
 
 void TraceBlocks(const ModuleSource& modules, const std::vector<BlockReading>& blocks,
                  const AssembledPayload& payload, ReadTrace& trace)
@@ -61,6 +73,8 @@ TrackingRead ReadBlocks(const ModuleSource& modules, const std::vector<PagePoint
     std::vector<BlockReading> blocks;
     AssembledPayload payload;
     bool assembled = false;
+    if (trace != nullptr)
+        TraceLattice(modules, origins, *trace);
     const std::vector<std::size_t> order = stopWhenSure ? SpreadOrder(origins.size()) : InOrder(origins.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const PagePoint& o = origins[order[i]];

@@ -98,8 +98,8 @@ const Colour& ColourOf(ModuleClass decision)
 void WriteDebugPicture(const std::string& path, const PatternImage& image, const ReadTrace& trace)
 {
     Canvas canvas(image);
-    for (const TracedModule& origin : trace.blockOrigins)
-        canvas.cross(origin.x, origin.y, kLattice);
+    for (const TracedModule& mark : trace.blockMarks)
+        canvas.cross(mark.x, mark.y, kLattice);
     for (const TracedBlock& block : trace.blocks)
         for (int c = 0; c < 4; ++c)
             canvas.line(block.x[c], block.y[c], block.x[(c + 1) % 4], block.y[(c + 1) % 4],

@@ -6,8 +6,8 @@
 #include <string>
 
 // Writes the picture that shows why a page did or did not read: the page in
-// light grey, the block origins of the lattice found (small cyan crosses), the
-// data square of every block whose group map decoded (outlined: magenta when
+// light grey, the lattice found (a small cyan cross in the middle of every
+// block's data square), the data square of every block whose group map decoded (outlined: magenta when
 // its check byte matched the payload, cyan otherwise), and every module read as
 // a dot at its estimated centre: blue background, green word, orange blank,
 // red unreadable. Written atomically; throws std::runtime_error with one line

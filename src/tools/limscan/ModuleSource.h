@@ -39,8 +39,8 @@ struct TracedBlock {
 struct ReadTrace {
     std::vector<TracedModule> modules;
     std::vector<TracedBlock> blocks;
-    // Rough outline of the lattice: every block origin found in the image.
-    std::vector<TracedModule> blockOrigins;
+    // The lattice found: the middle of every block's data square in the image.
+    std::vector<TracedModule> blockMarks;
 };
 
 // The modules of a page as a block reader sees them: blocks named by their

@@ -205,18 +205,13 @@ TrackingRead Failed(std::string reason)
     return read;
 }
 
-// Reads every block with blanks taken one way; with a trace, the lattice is noted first.
+// Reads every block with blanks taken one way.
 TrackingRead ReadAs(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
                     const std::vector<PagePoint>& blocks, bool copy, bool settleBlocks, ReadTrace* trace)
 {
     const ScanModules modules(image, map, cells, shift, copy, settleBlocks);
-    if (trace != nullptr)
-        for (const PagePoint& b : blocks) {
-            TracedModule origin{};
-            modules.imagePosition(b.x, b.y, {0, 0}, origin.x, origin.y);
-            trace->blockOrigins.push_back(origin);
-        }
-    TrackingRead read = ReadBlocks(modules, blocks, trace, true);
+    // With a trace every block is read, so that the picture shows the whole page.
+    TrackingRead read = ReadBlocks(modules, blocks, trace, trace == nullptr);
     read.copy = copy;
     return read;
 }
