@@ -159,6 +159,8 @@ void PrintText(const nlohmann::json& record, std::ostream& out)
     out << "Read with " << read["cells"].get<std::string>() << ": " << read["data_blocks"] << " data blocks of "
         << read["blocks_read"] << " blocks, " << read["codewords_corrected"] << " codewords corrected, each symbol in at least "
         << read["copies_agreeing_least"] << " agreeing copies\n";
+    out << "Page turned " << read["rotation_degrees"] << " degrees, scale " << read["scale"][0] << " x "
+        << read["scale"][1] << (read["copy"].get<bool>() ? ", read as a photocopy" : "") << "\n";
 }
 
 } // namespace
