@@ -17,8 +17,9 @@ namespace {
 
 // Blocks whose modules choose the cells.
 constexpr std::size_t kSampleBlocks = 24;
-// Pairs that settle the map (each at its best shift), and the settling
-// searches: first a pixel either way, then half pixels around the best.
+// Pairs tried at most, and settled at a time (each at its best shift); the
+// settling searches: first a pixel either way, then half pixels around the best.
+constexpr std::size_t kPairsTried = 8;
 constexpr std::size_t kPairsSettled = 4;
 constexpr double kCoarseSettlePx = 1;
 constexpr int kCoarseSettleSteps = 1;
@@ -169,32 +170,37 @@ struct SettledChoice {
     PageMap map;
 };
 
-// The best few pairs each settle the map on their cells, first coarsely,
-// then (for the ones still explaining the modules well enough) to half a
-// pixel; best explaining first. Several pairs share cells or nearly so, and
-// the one that explains the sample best is not always the one that reads.
-std::vector<SettledChoice> ChooseAndSettle(const PatternImage& image, const std::vector<CellPair>& candidates,
-                                           const std::vector<CellDiamonds>& diamonds,
-                                           const std::vector<SampledModule>& sample, const PageMap& map)
+// Each pair once, at its best shift, best explaining the sample first; at
+// most kPairsTried of them.
+std::vector<CellChoice> DistinctPairs(const std::vector<CellChoice>& ranked)
 {
-    const std::vector<CellChoice> ranked = RankCells(sample, candidates, diamonds);
+    std::vector<CellChoice> distinct;
+    for (const CellChoice& choice : ranked) {
+        if (distinct.size() == kPairsTried)
+            break;
+        const bool seen = std::any_of(distinct.begin(), distinct.end(),
+                                      [&](const CellChoice& d) { return d.pair == choice.pair; });
+        if (!seen)
+            distinct.push_back(choice);
+    }
+    return distinct;
+}
+
+// The map settled coarsely on each of the choices' cells, best explaining the
+// modules then first.
+std::vector<SettledChoice> SettleCoarsely(const PatternImage& image, const std::vector<CellDiamonds>& diamonds,
+                                          const std::vector<SampledModule>& sample, const PageMap& map,
+                                          const std::vector<CellChoice>& choices)
+{
     std::vector<SettledChoice> settled;
-    std::vector<std::size_t> pairsTried;
-    for (std::size_t i = 0; i < ranked.size() && pairsTried.size() < kPairsSettled; ++i) {
-        if (std::find(pairsTried.begin(), pairsTried.end(), ranked[i].pair) != pairsTried.end())
-            continue;
-        pairsTried.push_back(ranked[i].pair);
-        SettledChoice s{ranked[i], map};
-        s.choice.fit = SettleOnCells(image, sample, diamonds[s.choice.pair], s.choice.shift, kCoarseSettlePx,
+    for (const CellChoice& choice : choices) {
+        SettledChoice s{choice, map};
+        s.choice.fit = SettleOnCells(image, sample, diamonds[choice.pair], choice.shift, kCoarseSettlePx,
                                      kCoarseSettleSteps, s.map);
         settled.push_back(s);
     }
     std::stable_sort(settled.begin(), settled.end(),
                      [](const SettledChoice& a, const SettledChoice& b) { return a.choice.fit > b.choice.fit; });
-    for (SettledChoice& s : settled)
-        if (s.choice.fit >= kLeastCellFit)
-            s.choice.fit = SettleOnCells(image, sample, diamonds[s.choice.pair], s.choice.shift, kFineSettlePx,
-                                         kFineSettleSteps, s.map);
     return settled;
 }
 
@@ -280,27 +286,39 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     diamonds.reserve(candidates.size());
     for (const CellPair& pair : candidates)
         diamonds.emplace_back(pair);
+    // The pairs that best explain the modules are tried in turn, a few at a
+    // time: several pairs share cells or nearly so, and the one that explains
+    // a sample best is not always the one that reads.
     const std::vector<SampledModule> sample = SampleModules(image, lattice.map, blocks);
-    const std::vector<SettledChoice> choices = ChooseAndSettle(image, candidates, diamonds, sample, lattice.map);
-    if (choices.empty() || choices.front().choice.fit < kLeastCellFit)
-        return Failed("cells: no cell pair explains the modules (best fit " +
-                      std::to_string(static_cast<int>(
-                          std::lround((choices.empty() ? 0 : choices.front().choice.fit) * 100))) +
-                      "%)");
-
-    // The best choice first; the next ones only when it does not read.
+    const std::vector<CellChoice> pairs = DistinctPairs(RankCells(sample, candidates, diamonds));
     TrackingRead first;
     ReadTrace firstTrace;
-    for (std::size_t i = 0; i < choices.size() && choices[i].choice.fit >= kLeastCellFit; ++i) {
-        ReadTrace attempt;
-        TrackingRead read = ReadChoice(image, candidates, diamonds, blocks, choices[i].choice, choices[i].map,
-                                       trace != nullptr ? &attempt : nullptr);
-        if (i == 0 || read.found) {
-            first = std::move(read);
-            firstTrace = std::move(attempt);
+    bool tried = false;
+    double bestFit = 0;
+    for (std::size_t batch = 0; batch < pairs.size() && !first.found; batch += kPairsSettled) {
+        const std::vector<CellChoice> some(
+            pairs.begin() + static_cast<std::ptrdiff_t>(batch),
+            pairs.begin() + static_cast<std::ptrdiff_t>(std::min(pairs.size(), batch + kPairsSettled)));
+        for (SettledChoice& s : SettleCoarsely(image, diamonds, sample, lattice.map, some)) {
+            bestFit = std::max(bestFit, s.choice.fit);
+            if (s.choice.fit < kLeastCellFit)
+                break;
+            s.choice.fit = SettleOnCells(image, sample, diamonds[s.choice.pair], s.choice.shift, kFineSettlePx,
+                                         kFineSettleSteps, s.map);
+            ReadTrace attempt;
+            TrackingRead read = ReadChoice(image, candidates, diamonds, blocks, s.choice, s.map,
+                                           trace != nullptr ? &attempt : nullptr);
+            if (!tried || read.found) {
+                first = std::move(read);
+                firstTrace = std::move(attempt);
+            }
+            tried = true;
+            if (first.found)
+                break;
         }
-        if (first.found)
-            break;
+        if (!tried)
+            return Failed("cells: no cell pair explains the modules (best fit " +
+                          std::to_string(static_cast<int>(std::lround(bestFit * 100))) + "%)");
     }
     if (trace != nullptr)
         *trace = std::move(firstTrace);
