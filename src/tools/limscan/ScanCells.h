@@ -46,7 +46,7 @@ std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, cons
                                   const std::vector<CellDiamonds>& diamonds);
 
 // A choice must explain the modules at least this well to be read with.
-constexpr double kLeastCellFit = 0.25;
+constexpr double kLeastCellFit = 0.1;
 
 // Moves the map by the translation, in steps of `step` pixels up to `steps`
 // steps either way, at which the chosen cells explain the sampled modules
