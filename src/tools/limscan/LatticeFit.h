@@ -15,15 +15,13 @@ struct LatticeFit {
     // lattice ((228, 0) and (114, 114) page pixels), which every block looks
     // the same under; `map` puts it on some block lattice point.
     PageMap map;
-    // Share of the page's ink that falls in the gutters between blocks at the
-    // fitted map: near 0 on a clean page, rising as the fit or the page worsens.
+    // Ink in the typical block's gutters at the fitted map, as a share of its
+    // fair share: near 0 on a clean page, rising as the fit or the page worsens.
     double gutterInk = 1;
 };
 
-// Fits the lattice: the blank gutters between blocks repeat along both
-// diagonals, which gives two strong spatial frequencies in the ink. Both are
-// found on a coarse grid around their nominal values, refined from the phase
-// drift over tiles of the image, and turned into the linear part of the map;
-// their phases give the translation, which a search for the least ink in the
-// gutters then settles to the pixel.
+// Fits the lattice in three steps: a first map from the ink's two lattice
+// frequencies (LatticeFrequencies.h), refined block by block
+// (BlockRefinement.h), then judged by the ink in the typical block's gutters
+// (refused with "lattice: ..." when they are not blank).
 LatticeFit FitLattice(const PatternImage& image);
