@@ -119,6 +119,31 @@ inline constexpr std::array<BlockOffset, kDataModules> kModuleOffsets = MakeModu
 // The frame positions, in the ranges above. Columns tx, ty.
 inline constexpr std::array<BlockOffset, kFramePositions> kFrameOffsets = MakeFrameOffsets();
 
+// Visits every position of a block that is drawn with cells: the data square
+// in table order, then the ring positions 0 to 75.
+template <class Visit>
+constexpr void ForEachCellPosition(Visit&& visit)
+{
+    for (const BlockOffset& o : kModuleOffsets)
+        visit(o);
+    for (std::size_t i = 0; i < kRingPositions; ++i)
+        visit(kFrameOffsets[i]);
+}
+
+// Whether `holds` is true of every position a data block is read from: the
+// band positions 0 to 71, then the data square; stops at the first that fails.
+template <class Holds>
+constexpr bool AllReadPositions(Holds&& holds)
+{
+    for (int i = 0; i < kBandPositions; ++i)
+        if (!holds(kFrameOffsets[static_cast<std::size_t>(i)]))
+            return false;
+    for (const BlockOffset& o : kModuleOffsets)
+        if (!holds(o))
+            return false;
+    return true;
+}
+
 // Every dot of a block lies less than this many pixels right of and below its
 // origin: the reach of the farthest table position plus a diamond radius, rounded up.
 constexpr std::int32_t kBlockExtentPx = 240;

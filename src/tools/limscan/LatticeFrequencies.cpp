@@ -224,10 +224,7 @@ double PagePhase(const std::array<double, 2>& k)
         const PagePoint p = BlockPixel(0, kFirstBandY, o);
         sum += std::polar(1.0, -kTwoPi * (k[0] * p.x + k[1] * p.y));
     };
-    for (const BlockOffset& o : kModuleOffsets)
-        add(o);
-    for (std::size_t i = 0; i < kRingPositions; ++i)
-        add(kFrameOffsets[i]);
+    ForEachCellPosition(add);
     return std::arg(sum);
 }
 

@@ -219,13 +219,7 @@ bool Inside(const PatternImage& image, PagePoint p)
 
 bool ModuleReader::blockInImage(std::int32_t ox, std::int32_t oy) const
 {
-    for (int i = 0; i < kBandPositions; ++i)
-        if (!Inside(image_, BlockPixel(ox, oy, kFrameOffsets[static_cast<std::size_t>(i)])))
-            return false;
-    for (const BlockOffset& o : kModuleOffsets)
-        if (!Inside(image_, BlockPixel(ox, oy, o)))
-            return false;
-    return true;
+    return AllReadPositions([&](BlockOffset o) { return Inside(image_, BlockPixel(ox, oy, o)); });
 }
 
 ModuleReading ModuleReader::read(std::int32_t ox, std::int32_t oy, BlockOffset o) const

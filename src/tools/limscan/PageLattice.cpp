@@ -40,10 +40,7 @@ void BlockTemplates(Profile& u, Profile& v)
             v[static_cast<std::size_t>(Wrap(kModulePitchPx * (o.tx - o.ty) + d, kPeriod))] += 1;
         }
     };
-    for (const BlockOffset& o : kModuleOffsets)
-        add(o);
-    for (std::size_t i = 0; i < kRingPositions; ++i)
-        add(kFrameOffsets[i]);
+    ForEachCellPosition(add);
     for (Profile* p : {&u, &v}) {
         double mean = 0;
         for (double value : *p)

@@ -51,13 +51,7 @@ public:
             return x >= kBlockMargin && y >= kBlockMargin && x <= image_.widthPx() - 1 - kBlockMargin &&
                    y <= image_.heightPx() - 1 - kBlockMargin;
         };
-        for (int i = 0; i < kBandPositions; ++i)
-            if (!inside(kFrameOffsets[static_cast<std::size_t>(i)]))
-                return false;
-        for (const BlockOffset& o : kModuleOffsets)
-            if (!inside(o))
-                return false;
-        return true;
+        return AllReadPositions(inside);
     }
 
     ModuleReading read(std::int32_t ox, std::int32_t oy, BlockOffset o) const override
@@ -139,12 +133,8 @@ std::vector<SampledModule> SampleModules(const PatternImage& image, const PageMa
         const PagePoint p = BlockPixel(block.x, block.y, o);
         sample.push_back({p.x, p.y, MappedDiamond(image, map, p.x, p.y)});
     };
-    for (std::size_t b = 0; b < blocks.size(); b += step) {
-        for (const BlockOffset& o : kModuleOffsets)
-            add(blocks[b], o);
-        for (std::size_t i = 0; i < kRingPositions; ++i)
-            add(blocks[b], kFrameOffsets[i]);
-    }
+    for (std::size_t b = 0; b < blocks.size(); b += step)
+        ForEachCellPosition([&](BlockOffset o) { add(blocks[b], o); });
     return sample;
 }
 

@@ -78,12 +78,8 @@ double Misfit(const PatternImage& image, const CellDiamonds& cells, PagePhase or
         misses += std::min(r.backgroundMisses, r.wordMisses);
         ++count;
     };
-    for (const Origin& o : sample) {
-        for (const BlockOffset& offset : kModuleOffsets)
-            visit(o, offset);
-        for (std::size_t i = 0; i < kRingPositions; ++i)
-            visit(o, kFrameOffsets[i]);
-    }
+    for (const Origin& o : sample)
+        ForEachCellPosition([&](BlockOffset offset) { visit(o, offset); });
     return count == 0 ? std::numeric_limits<double>::max() : static_cast<double>(misses) / static_cast<double>(count);
 }
 
