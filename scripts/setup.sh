@@ -9,6 +9,9 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libsfml-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   liblnk-utils hyperfine time imagemagick python3
+  # limstamp: PDF reading and writing, print options, and the tools its tests
+  # check the stamped documents with.
+  libqpdf-dev qpdf libcups2-dev poppler-utils
   # The sanitizer tree (scripts/sanitize.sh): clang with its sanitizer and
   # libFuzzer run-time libraries.
   clang libclang-rt-dev

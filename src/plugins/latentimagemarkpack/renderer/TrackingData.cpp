@@ -4,6 +4,7 @@
 #include "platform/TextConversion.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 
@@ -64,6 +65,9 @@ void WriteUserName(TrackingRecord& record, const Tess::WString& userName)
     CopyIntoSlot(record, TrackingRecord::kUserOffset, name.c_str(), kUserNameBytes);
 }
 
+// The sources of the job being rendered on this thread, if one holds them.
+thread_local const TrackingSources* heldSources = nullptr;
+
 void CopyHolderText(TrackingRecord& record, std::size_t offset, const Tess::String& text, std::size_t limit)
 {
     if (!text.empty())
@@ -71,6 +75,17 @@ void CopyHolderText(TrackingRecord& record, std::size_t offset, const Tess::Stri
 }
 
 } // namespace
+
+ScopedTrackingSources::ScopedTrackingSources(TrackingSources sources)
+    : sources_(std::move(sources)), outer_(heldSources)
+{
+    heldSources = &sources_;
+}
+
+ScopedTrackingSources::~ScopedTrackingSources()
+{
+    heldSources = outer_;
+}
 
 TrackingSources ReadPlatformTrackingSources()
 {
@@ -111,6 +126,8 @@ int CollectTrackingData(const CSettingDlg& holder, TrackingRecord& record, const
 
 int CollectTrackingData(const CSettingDlg& holder, TrackingRecord& record)
 {
+    if (heldSources != nullptr)
+        return CollectTrackingData(holder, record, *heldSources);
     return CollectTrackingData(holder, record, ReadPlatformTrackingSources());
 }
 

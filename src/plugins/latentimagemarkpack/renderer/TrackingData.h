@@ -23,6 +23,25 @@ struct TrackingSources {
 // read when KORAL_LIM_TEST is set.
 TrackingSources ReadPlatformTrackingSources();
 
+// Holds one job's sources: while the object lives, every collection on this
+// thread that would read the machine (CollectTrackingData without sources)
+// takes these instead, so that the pages of one job, rendered one by one,
+// carry one record (one date and time, one user). Holders nest; the newest
+// one counts.
+class ScopedTrackingSources {
+public:
+    explicit ScopedTrackingSources(TrackingSources sources);
+    ~ScopedTrackingSources();
+    ScopedTrackingSources(const ScopedTrackingSources&) = delete;
+    ScopedTrackingSources& operator=(const ScopedTrackingSources&) = delete;
+
+    const TrackingSources& sources() const { return sources_; }
+
+private:
+    TrackingSources sources_;
+    const TrackingSources* outer_;
+};
+
 // Clears `record` and fills it from `sources` and the holder's texts:
 // - date and time as "YYMMDDhhmmss" (empty under the test switch);
 // - the hardware address of the last adapter listed, two upper-case hex digits
@@ -35,7 +54,8 @@ TrackingSources ReadPlatformTrackingSources();
 // text longer than 12 characters, as from a field beyond two digits).
 int CollectTrackingData(const CSettingDlg& holder, TrackingRecord& record, const TrackingSources& sources);
 
-// CollectTrackingData with this machine's sources.
+// CollectTrackingData with the sources held on this thread, or else this
+// machine's.
 int CollectTrackingData(const CSettingDlg& holder, TrackingRecord& record);
 
 // Copies the render call's texts into the record after collection:

@@ -1,0 +1,93 @@
+#include "tools/limstamp/FilterJob.h"
+
+#include "tools/limstamp/StampError.h"
+
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// The job's options with the printer's defaults behind them.
+class JobOptions {
+public:
+    explicit JobOptions(const std::string& text)
+    {
+        count_ = cupsParseOptions(text.c_str(), 0, &options_);
+        if (const char* path = std::getenv("PPD"); path != nullptr && path[0] != '\0')
+            printer_ = OpenPrinterDescription(path);
+    }
+    ~JobOptions()
+    {
+        cupsFreeOptions(count_, options_);
+        ClosePrinterDescription(printer_);
+    }
+    JobOptions(const JobOptions&) = delete;
+    JobOptions& operator=(const JobOptions&) = delete;
+
+    std::optional<std::string> Value(const char* name) const
+    {
+        if (const char* value = cupsGetOption(name, count_, options_))
+            return std::string(value);
+        return PrinterDefault(name);
+    }
+
+private:
+    // The printer description API is the print system's own way for a filter
+    // to learn the printer's defaults; its successor only speaks to a
+    // scheduler, which a filter does not have.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    static ppd_file_t* OpenPrinterDescription(const char* path) { return ppdOpenFile(path); }
+    static void ClosePrinterDescription(ppd_file_t* printer)
+    {
+        if (printer != nullptr)
+            ppdClose(printer);
+    }
+    std::optional<std::string> PrinterDefault(const char* name) const
+    {
+        if (printer_ == nullptr)
+            return std::nullopt;
+        const ppd_option_t* option = ppdFindOption(printer_, name);
+        if (option == nullptr || option->defchoice[0] == '\0')
+            return std::nullopt;
+        return std::string(option->defchoice);
+    }
+#pragma GCC diagnostic pop
+
+    int count_ = 0;
+    cups_option_t* options_ = nullptr;
+    ppd_file_t* printer_ = nullptr;
+};
+
+} // namespace
+
+bool IsFilterCall(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 5 && arguments.size() != 6)
+        return false;
+    const std::string& jobId = arguments[0];
+    return !jobId.empty() && jobId.find_first_not_of("0123456789") == std::string::npos;
+}
+
+FilterJob ReadFilterJob(const std::vector<std::string>& arguments)
+{
+    FilterJob job;
+    job.jobId = arguments[0];
+    job.input = arguments.size() == 6 ? arguments[5] : "-";
+
+    const JobOptions options(arguments[4]);
+    job.stamp = options.Value("LipOn").value_or("") == "On";
+    job.settings.dark = options.Value("EnhancedLIPDensity").value_or("") == "Thick";
+    job.settings.trackingText = options.Value("EnhancedLIPTrackingData").value_or("");
+    job.settings.serialNumber = options.Value("MFPSerialNo").value_or("");
+    if (const std::optional<std::string> model = options.Value("LimModel")) {
+        if (!ParseModelIndex(*model, job.settings.modelIndex))
+            throw StampError("LimModel=" + *model + " is not a model index 0 to 15");
+    }
+    job.settings.userName = arguments[1];
+    job.settings.extraText = arguments[2];
+    return job;
+}

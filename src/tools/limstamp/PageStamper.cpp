@@ -1,0 +1,131 @@
+#include "tools/limstamp/PageStamper.h"
+
+#include "tools/limstamp/PagePatterns.h"
+#include "tools/limstamp/StampError.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Image names on a page start so.
+constexpr char kImageNamePrefix[] = "/LimPattern";
+
+PdfBox BoxOf(QPDFObjectHandle box, const char* name, int pageNumber)
+{
+    if (!box.isRectangle())
+        throw StampError("page " + std::to_string(pageNumber) + ": the " + name + " is not a rectangle");
+    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+    return {r.llx, r.lly, r.urx, r.ury};
+}
+
+long long RotationOf(QPDFPageObjectHelper& page, int pageNumber)
+{
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    if (rotate.isNull())
+        return 0;
+    if (!rotate.isInteger())
+        throw StampError("page " + std::to_string(pageNumber) + ": /Rotate is not a whole number");
+    return rotate.getIntValue();
+}
+
+// A number as content stream operands want it: fixed point, no exponent.
+std::string Number(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    std::string number(text);
+    while (number.back() == '0')
+        number.pop_back();
+    if (number.back() == '.')
+        number.pop_back();
+    return number == "-0" ? "0" : number;
+}
+
+// The page's own XObject resources, made when missing.
+QPDFObjectHandle XObjectsOf(QPDFPageObjectHelper& page)
+{
+    QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+    if (!resources.isDictionary()) {
+        resources = QPDFObjectHandle::newDictionary();
+        page.getObjectHandle().replaceKey("/Resources", resources);
+    }
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary()) {
+        xobjects = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", xobjects);
+    }
+    return xobjects;
+}
+
+// The name the page's resources give `image`, adding it under a free name
+// when they do not have it yet (resources shared by pages keep one entry).
+std::string NameOn(QPDFPageObjectHelper& page, QPDFObjectHandle image)
+{
+    QPDFObjectHandle xobjects = XObjectsOf(page);
+    for (const std::string& key : xobjects.getKeys())
+        if (xobjects.getKey(key).getObjGen() == image.getObjGen())
+            return key;
+    std::string name = kImageNamePrefix;
+    for (int suffix = 1; xobjects.hasKey(name); ++suffix)
+        name = kImageNamePrefix + std::to_string(suffix);
+    xobjects.replaceKey(name, image);
+    return name;
+}
+
+std::string DrawingOf(const PageFrame& frame, const std::string& imageName)
+{
+    std::string drawing = "q 0 g";
+    for (const double operand : frame.matrix)
+        drawing += " " + Number(operand);
+    drawing += " cm " + imageName + " Do Q\n";
+    return drawing;
+}
+
+} // namespace
+
+QPDFObjectHandle PageStamper::ImageFor(const PageFrame& frame)
+{
+    const auto size = std::make_pair(frame.widthPx, frame.heightPx);
+    if (const auto found = images_.find(size); found != images_.end())
+        return found->second;
+
+    QPDFObjectHandle image = document_.newStream();
+    image.replaceStreamData(patterns_.FlateMask(frame.widthPx, frame.heightPx),
+                            QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    QPDFObjectHandle dictionary = image.getDict();
+    dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(frame.widthPx));
+    dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(frame.heightPx));
+    dictionary.replaceKey("/ImageMask", QPDFObjectHandle::newBool(true));
+    dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(1));
+    // A 0 bit paints (a dot), a 1 bit leaves the page as it is.
+    dictionary.replaceKey("/Decode", QPDFObjectHandle::parse("[0 1]"));
+    images_.emplace(size, image);
+    return image;
+}
+
+void PageStamper::Stamp(QPDFPageObjectHelper& page, int pageNumber)
+{
+    const PageFrame frame = FramePage(BoxOf(page.getCropBox(), "crop box", pageNumber),
+                                      BoxOf(page.getMediaBox(), "media box", pageNumber),
+                                      RotationOf(page, pageNumber), pageNumber);
+    const std::string name = NameOn(page, ImageFor(frame));
+    page.addPageContents(document_.newStream(DrawingOf(frame, name)), true);
+}
+
+int StampAllPages(QPDF& document, PagePatterns& patterns, std::size_t* imageCount)
+{
+    PageStamper stamper(document, patterns);
+    int pageNumber = 0;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages())
+        stamper.Stamp(page, ++pageNumber);
+    if (imageCount != nullptr)
+        *imageCount = stamper.images();
+    return pageNumber;
+}

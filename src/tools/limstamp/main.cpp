@@ -1,0 +1,13 @@
+// limstamp: lays the latent-image pattern under every page of a PDF document,
+// on its own or as a print filter; see LimStampCommand.h.
+#include "tools/limstamp/LimStampCommand.h"
+#include "platform/PendingFiles.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    // An interrupted run leaves no temporary file behind.
+    Tess::Platform::removePendingFilesOnInterrupt();
+    return RunLimStamp(std::vector<std::string>(argv + 1, argv + argc), std::cerr);
+}
