@@ -80,6 +80,8 @@ FilterJob ReadFilterJob(const std::vector<std::string>& arguments)
 
     const JobOptions options(arguments[4]);
     job.stamp = options.Value("LipOn").value_or("") == "On";
+    if (!job.stamp)
+        return job;  // passed through as it is: the pattern's options do not matter
     job.settings.dark = options.Value("EnhancedLIPDensity").value_or("") == "Thick";
     job.settings.trackingText = options.Value("EnhancedLIPTrackingData").value_or("");
     job.settings.serialNumber = options.Value("MFPSerialNo").value_or("");

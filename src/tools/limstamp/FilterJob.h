@@ -28,5 +28,6 @@ bool IsFilterCall(const std::vector<std::string>& arguments);
 //   MFPSerialNo              the serial number
 //   LimModel                 the model index, 0 to 15 (built-in default 1)
 // The record names USER, the job's requesting user, and carries TITLE as its
-// extra text. Throws StampError for a model index out of range.
+// extra text. Throws StampError for a model index out of range when the
+// job is stamped.
 FilterJob ReadFilterJob(const std::vector<std::string>& arguments);
