@@ -17,10 +17,13 @@ constexpr char kImageNamePrefix[] = "/LimPattern";
 
 PdfBox BoxOf(QPDFObjectHandle box, const char* name, int pageNumber)
 {
+    // The numbers as written: qpdf's rectangle would put the corners in order.
     if (!box.isRectangle())
         throw StampError("page " + std::to_string(pageNumber) + ": the " + name + " is not a rectangle");
-    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
-    return {r.llx, r.lly, r.urx, r.ury};
+    PdfBox numbers{};
+    for (int i = 0; i < 4; ++i)
+        numbers[static_cast<std::size_t>(i)] = box.getArrayItem(i).getNumericValue();
+    return numbers;
 }
 
 long long RotationOf(QPDFPageObjectHelper& page, int pageNumber)
@@ -115,8 +118,11 @@ void PageStamper::Stamp(QPDFPageObjectHelper& page, int pageNumber)
     const PageFrame frame = FramePage(BoxOf(page.getCropBox(), "crop box", pageNumber),
                                       BoxOf(page.getMediaBox(), "media box", pageNumber),
                                       RotationOf(page, pageNumber), pageNumber);
-    const std::string name = NameOn(page, ImageFor(frame));
-    page.addPageContents(document_.newStream(DrawingOf(frame, name)), true);
+    const std::string drawing = DrawingOf(frame, NameOn(page, ImageFor(frame)));
+    auto found = drawings_.find(drawing);
+    if (found == drawings_.end())
+        found = drawings_.emplace(drawing, document_.newStream(drawing)).first;
+    page.addPageContents(found->second, true);
 }
 
 int StampAllPages(QPDF& document, PagePatterns& patterns, std::size_t* imageCount)

@@ -36,7 +36,8 @@ struct ExpectedPage {
     std::int32_t heightPx;
 };
 
-// A4, Letter, A3, A4 turned a quarter, A4 again: four page sizes as shown.
+// A4, Letter, A3, A4 turned a quarter, A4 again, Letter upside down, A4
+// cropped and turned back a quarter: five page sizes as shown.
 const std::vector<ExpectedPage>& Pages()
 {
     static const std::vector<ExpectedPage> pages = {
@@ -45,6 +46,8 @@ const std::vector<ExpectedPage>& Pages()
         {A3Page("Third page, A3"), 7017, 9925},
         {{595.0, 842.0, 90, std::nullopt, "Fourth page, A4 turned a quarter"}, 7017, 4958},
         {A4Page("Fifth page, A4 again"), 4958, 7017},
+        {{612.0, 792.0, 180, std::nullopt, "Sixth page, Letter upside down"}, 5100, 6600},
+        {{595.0, 842.0, -90, std::vector<double>{20, 30, 575, 812}, "Seventh page, cropped and turned"}, 6517, 4625},
     };
     return pages;
 }
@@ -63,12 +66,12 @@ std::vector<std::string> StampOptions()
 }
 
 // Page `number` (1-based) of a document rendered as pdftoppm renders for a
-// 600-dpi one-bit printer.
+// 600-dpi one-bit printer, the page as shown (its crop box).
 PatternImage RenderPage(const TempDir& dir, const std::string& pdf, int number, const std::string& stem)
 {
     const std::string page = std::to_string(number);
-    const ProgramResult rendered = RunProgram({"/usr/bin/pdftoppm", "-r", "600", "-mono", "-singlefile", "-f", page,
-                                               "-l", page, pdf, dir.file(stem)});
+    const ProgramResult rendered = RunProgram({"/usr/bin/pdftoppm", "-r", "600", "-mono", "-cropbox", "-singlefile",
+                                               "-f", page, "-l", page, pdf, dir.file(stem)});
     EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
     return ReadPageImage(dir.file(stem + ".pbm"));
 }
@@ -143,7 +146,8 @@ TEST_F(StampedDocument, PagesOfOneSizeShareOneImageMask)
     }
     ASSERT_EQ(pageImages.size(), Pages().size());
     EXPECT_EQ(pageImages[0], pageImages[4]);  // the two A4 pages
-    EXPECT_EQ(std::set<QPDFObjGen>(pageImages.begin(), pageImages.end()).size(), 4u);
+    EXPECT_EQ(pageImages[1], pageImages[5]);  // Letter, upright and upside down
+    EXPECT_EQ(std::set<QPDFObjGen>(pageImages.begin(), pageImages.end()).size(), 5u);
 }
 
 // Each page's rendering is the assistant's pattern of the page's size with

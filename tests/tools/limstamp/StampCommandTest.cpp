@@ -1,0 +1,175 @@
+// limstamp on its own: standard input to standard output, and every kind of
+// bad input refused with one line, a non-zero exit and nothing left behind.
+#include "TextPdf.h"
+
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <cctype>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(StampCommand, ReadsStandardInputAndWritesStandardOutput)
+{
+    TempDir dir;
+    WriteTextPdf(dir.file("in.pdf"), {LetterPage("Piped page")});
+    const ProgramResult run = RunProgram({LIMSTAMP, "--model=4", "--light", "-", "-"}, {}, dir.file("in.pdf"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    WriteFileBytes(dir.file("out.pdf"), run.out);
+    EXPECT_EQ(RunProgram({"/usr/bin/qpdf", "--check", dir.file("out.pdf")}).exitCode, 0);
+    const ProgramResult text = RunProgram({"/usr/bin/pdftotext", dir.file("out.pdf"), "-"});
+    EXPECT_NE(text.out.find("Piped page"), std::string::npos);
+}
+
+TEST(StampCommand, FiveThousandPagesOfOneSizeShareOneImage)
+{
+    TempDir dir;
+    WriteTextPdf(dir.file("in.pdf"), std::vector<TextPage>(5000, A4Page("One of many pages")));
+    const ProgramResult run = RunProgram({LIMSTAMP, dir.file("in.pdf"), dir.file("out.pdf")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    QPDF pdf;
+    pdf.processFile(dir.file("out.pdf").c_str());
+    std::set<QPDFObjGen> images;
+    int pages = 0;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle xobjects = page.getAttribute("/Resources", false).getKey("/XObject");
+        for (const std::string& name : xobjects.getKeys())
+            images.insert(xobjects.getKey(name).getObjGen());
+        ++pages;
+    }
+    EXPECT_EQ(pages, 5000);
+    EXPECT_EQ(images.size(), 1u);
+    // The A4 image (some 350 KB) and, per page, a reference to one shared drawing.
+    const std::size_t added = ReadFileBytes(dir.file("out.pdf")).size() - ReadFileBytes(dir.file("in.pdf")).size();
+    EXPECT_LT(added, 1'000'000u);
+}
+
+struct BadInput {
+    const char* name;
+    // Writes the input document into the directory as "in.pdf" (or not at all).
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> options;
+    int exitCode;
+    const char* message;  // a part of the one line said
+};
+
+std::function<void(const TempDir&)> Document(std::vector<TextPage> pages)
+{
+    return [pages](const TempDir& dir) { WriteTextPdf(dir.file("in.pdf"), pages); };
+}
+
+std::function<void(const TempDir&)> Bytes(std::function<std::string(const TempDir&)> bytes)
+{
+    return [bytes](const TempDir& dir) { WriteFileBytes(dir.file("in.pdf"), bytes(dir)); };
+}
+
+std::string HalfOfADocument(const TempDir& dir)
+{
+    WriteTextPdf(dir.file("whole.pdf"), {A4Page("Soon cut short"), A4Page("Never seen")});
+    const std::string whole = ReadFileBytes(dir.file("whole.pdf"));
+    ::unlink(dir.file("whole.pdf").c_str());
+    return whole.substr(0, whole.size() / 2);
+}
+
+std::string EncryptedDocument(const TempDir& dir)
+{
+    WriteTextPdf(dir.file("open.pdf"), {A4Page("Secret page")});
+    const ProgramResult run = RunProgram({"/usr/bin/qpdf", "--encrypt", "", "owner", "256", "--",
+                                          dir.file("open.pdf"), dir.file("locked.pdf")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string locked = ReadFileBytes(dir.file("locked.pdf"));
+    ::unlink(dir.file("open.pdf").c_str());
+    ::unlink(dir.file("locked.pdf").c_str());
+    return locked;
+}
+
+TextPage CroppedTo(std::vector<double> box)
+{
+    TextPage page = A4Page("Cropped");
+    page.cropBox = std::move(box);
+    return page;
+}
+
+const BadInput kBadInputs[] = {
+    {"not a PDF", Bytes([](const TempDir&) { return std::string("Dear printer,\nthis is a letter.\n"); }), {}, 1,
+     "in.pdf is not a readable PDF document"},
+    {"truncated", Bytes(HalfOfADocument), {}, 1, "in.pdf is not a readable PDF document"},
+    {"encrypted", Bytes(EncryptedDocument), {}, 1, "in.pdf is encrypted"},
+    {"empty file", Bytes([](const TempDir&) { return std::string(); }), {}, 1, "is not a readable PDF document"},
+    {"missing", [](const TempDir&) {}, {}, 1, "in.pdf is not a readable PDF document"},
+    {"zero crop box", Document({A4Page("Fine"), CroppedTo({0, 0, 0, 842})}), {}, 1,
+     "page 2: the crop box [0 0 0 842] within the media box [0 0 595 842] has no area"},
+    {"negative crop box", Document({CroppedTo({0, 0, -100, -200})}), {}, 1,
+     "page 1: the crop box [0 0 -100 -200] within the media box [0 0 595 842] has no area"},
+    {"over 200 inches", Document({{15000.0, 800.0, 0, std::nullopt, "Banner"}}), {}, 1,
+     "page 1: a side of 208.333 inches is over the 200-inch limit"},
+    {"turned 45 degrees", Document({{595.0, 842.0, 45, std::nullopt, "Askew"}}), {}, 1,
+     "page 1: /Rotate 45 is not a multiple of 90"},
+    {"model 16", Document({A4Page("Fine")}), {"--model", "16"}, 2,
+     "--model takes a model index 0 to 15, not \"16\""},
+    {"model not a number", Document({A4Page("Fine")}), {"--model=twelve"}, 2,
+     "--model takes a model index 0 to 15, not \"twelve\""},
+    {"unknown option", Document({A4Page("Fine")}), {"--colour", "red"}, 2, "unknown option --colour"},
+    {"pattern list missing", Document({A4Page("Fine")}), {"--patterns", "/nonexistent/Qvxlim.xml"}, 1,
+     "cannot read the pattern list /nonexistent/Qvxlim.xml"},
+    {"pattern list not a settings document", Document({A4Page("Fine")}), {"--patterns", "/etc/hostname"}, 1,
+     "pattern list file /etc/hostname"},
+};
+
+class StampBadInput : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(StampBadInput, IsRefusedWithOneLineAndLeavesNothing)
+{
+    const BadInput& c = GetParam();
+    TempDir dir;
+    TempDir work;  // the program's TMPDIR: its work directory must go too
+    c.make(dir);
+    const std::vector<std::string> before = DirectoryEntries(dir.path());
+
+    std::vector<std::string> arguments{LIMSTAMP};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(dir.file("in.pdf"));
+    arguments.push_back(dir.file("out.pdf"));
+    const ProgramResult run = RunProgram(arguments, {{"TMPDIR", work.path()}});
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    const std::vector<std::string> lines = OutputLines(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("limstamp: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+    if (c.exitCode == 1)
+        EXPECT_EQ(lines.size(), 1u) << run.err;  // usage errors add the usage
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(DirectoryEntries(dir.path()), before);
+    EXPECT_TRUE(DirectoryEntries(work.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, StampBadInput, ::testing::ValuesIn(kBadInputs),
+                         [](const ::testing::TestParamInfo<BadInput>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c != '\0'; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST(StampCommand, AnUnwritableOutputLeavesTheTargetAlone)
+{
+    TempDir dir;
+    WriteTextPdf(dir.file("in.pdf"), {A4Page("Fine")});
+    const ProgramResult run = RunProgram({LIMSTAMP, dir.file("in.pdf"), dir.file("no/such/dir/out.pdf")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot write " + dir.file("no/such/dir/out.pdf")), std::string::npos) << run.err;
+    EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"in.pdf"});
+}
+
+} // namespace
