@@ -1,6 +1,6 @@
 // limstamp on its own: standard input to standard output, and every kind of
 // bad input refused with one line, a non-zero exit and nothing left behind.
-#include "TextPdf.h"
+#include "tools/textpdf/TextPdf.h"
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"

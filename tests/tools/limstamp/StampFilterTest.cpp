@@ -1,7 +1,7 @@
 // limstamp called exactly as the print system calls a filter: job number,
 // user, title, copies, the options string, the document on standard input
 // (or named as a sixth argument), the result on standard output.
-#include "TextPdf.h"
+#include "tools/textpdf/TextPdf.h"
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"

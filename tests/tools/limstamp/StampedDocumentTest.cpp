@@ -2,7 +2,7 @@
 // checked with independent tools: qpdf --check, pdftotext, and pdftoppm's
 // 600-dpi one-bit rendering, which must be the assistant's own pattern under
 // the page's text, pixel for pixel, and read back with limscan.
-#include "TextPdf.h"
+#include "tools/textpdf/TextPdf.h"
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"

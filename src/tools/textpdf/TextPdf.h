@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// A page of a test document: its media box [0 0 width height], an optional
+// A page of a sample document: its media box [0 0 width height], an optional
 // crop box, a /Rotate, and one line of text near its top-left corner.
 struct TextPage {
     double width = 595.0;

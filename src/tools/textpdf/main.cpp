@@ -1,6 +1,6 @@
-// textpdf: writes a text document of N pages of one paper size, for the
-// benchmarks. Usage: textpdf OUT.pdf PAGES [a4|letter|a3]
-#include "TextPdf.h"
+// textpdf: writes a plain text document of N pages of one paper size, to try
+// limstamp on and to time it with. Usage: textpdf OUT.pdf PAGES [a4|letter|a3]
+#include "tools/textpdf/TextPdf.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     const std::string paper = argc > 3 ? argv[3] : "a4";
     std::vector<TextPage> pages;
     for (int i = 1; i <= std::atoi(argv[2]); ++i) {
-        const std::string text = "Page " + std::to_string(i) + " of the benchmark document";
+        const std::string text = "Page " + std::to_string(i) + " of the sample document";
         pages.push_back(paper == "letter" ? LetterPage(text) : paper == "a3" ? A3Page(text) : A4Page(text));
     }
     WriteTextPdf(argv[1], pages);

@@ -1,4 +1,4 @@
-#include "TextPdf.h"
+#include "tools/textpdf/TextPdf.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
