@@ -13,6 +13,10 @@
 #     thresholded at 50%, saved as PBM (the scan reader's lattice fit and cell
 #     choice against the page file's pixel-exact read);
 #   - the floor: dd writing the A4 pattern file's byte count (20 + S) in one block;
+#   - limstamp laying the pattern under a 10-page A4 text document (textpdf),
+#     against qpdf merely rewriting the same document: the whole stamp must
+#     stay within 3 times one A4 generation plus that rewrite; and the peak
+#     memory of stamping 10 and 5000 pages (one shared image: bounded);
 #   - bench/imagemagick_peer.sh drawing the A4 page (timed with fewer runs).
 # Prints one table (median time, ratio to the peer and to the floor, peak
 # resident memory of one run) and whether each target is met. The hyperfine
@@ -51,7 +55,12 @@ a4_width=4960
 a4_height=7016
 a4_bytes=$((20 + (a4_width + 31) / 32 * 4 * a4_height))
 
-names=(assistant-A5 assistant-A4 assistant-A3 assistant-Letter limscan-A4 limscan-A4-scan dd-floor-A4)
+stamp() {  # IN OUT
+  echo "$bin/limstamp --model 12 --dark --tracking $tracking $1 $2"
+}
+
+names=(assistant-A5 assistant-A4 assistant-A3 assistant-Letter limscan-A4 limscan-A4-scan dd-floor-A4
+  limstamp-A4x10 qpdf-rewrite-A4x10)
 commands=(
   "$(assistant 3496 4960 "$work/a5.lim")"
   "$(assistant $a4_width $a4_height "$work/a4.lim")"
@@ -60,9 +69,15 @@ commands=(
   "$bin/limscan $work/a4.lim"
   "$bin/limscan $work/a4-scan.pbm"
   "dd if=/dev/zero of=$work/floor.bin bs=$a4_bytes count=1 status=none"
+  "$(stamp "$work/a4x10.pdf" "$work/a4x10-stamped.pdf")"
+  "/usr/bin/qpdf $work/a4x10.pdf $work/a4x10-rewritten.pdf"
 )
 peer_name=imagemagick-peer-A4
 peer_command="$root/bench/imagemagick_peer.sh $a4_width $a4_height $work/peer.pbm $work/cells"
+
+# The documents to stamp.
+"$bin/textpdf" "$work/a4x10.pdf" 10 a4
+"$bin/textpdf" "$work/a4x5000.pdf" 5000 a4
 
 # One run of each first: every command must work and write what it should
 # before it is timed. The peer's run also makes its cells (bg.pbm, fg.pbm).
@@ -118,6 +133,9 @@ for i in "${!all_commands[@]}"; do
   kb=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time.txt")
   echo "${all_names[$i]} $kb" >>"$rss_file"
 done
+# Memory only: 5000 pages of one size share one image.
+/usr/bin/time -v -o "$work/time.txt" $(stamp "$work/a4x5000.pdf" "$work/a4x5000-stamped.pdf") >/dev/null
+echo "limstamp-A4x5000 $(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time.txt")" >>"$rss_file"
 
 python3 - "$results/main.json" "$results/peer.json" "$rss_file" "$peer_name" <<'EOF'
 import json, sys
@@ -152,6 +170,10 @@ letter = median["assistant-Letter"]
 scan = median["limscan-A4"]
 rotated_scan = median["limscan-A4-scan"]
 rss_a4 = rss["assistant-A4"] / 1024
+stamp10 = median["limstamp-A4x10"]
+rewrite10 = median["qpdf-rewrite-A4x10"]
+rss_stamp10 = rss["limstamp-A4x10"] / 1024
+rss_stamp5000 = rss["limstamp-A4x5000"] / 1024
 checks = [
     ("assistant A4 <= 1% of the peer", a4 / peer <= 0.01, f"{a4 / peer * 100:.2f}%"),
     ("assistant A4 <= 5x the dd floor", a4 / floor <= 5, f"{a4 / floor:.1f}x"),
@@ -161,6 +183,11 @@ checks = [
     ("limscan A4 <= assistant A4", scan <= a4, f"{scan * 1000:.1f} ms vs {a4 * 1000:.1f} ms"),
     ("limscan A4 scan (turned 1.7 degrees) <= 3x limscan A4 page file", rotated_scan <= 3 * scan,
      f"{rotated_scan * 1000:.1f} ms = {rotated_scan / scan:.2f}x"),
+    ("limstamp 10 A4 pages <= 3x (assistant A4 + qpdf rewrite)", stamp10 <= 3 * (a4 + rewrite10),
+     f"{stamp10 * 1000:.1f} ms = {stamp10 / (a4 + rewrite10):.2f}x; 10 assistant A4 runs would take "
+     f"{10 * a4 * 1000:.0f} ms"),
+    ("limstamp 5000 A4 pages peak RSS within 64 MiB of 10 pages", rss_stamp5000 <= rss_stamp10 + 64,
+     f"{rss_stamp5000:.1f} MiB vs {rss_stamp10:.1f} MiB"),
 ]
 print()
 for text, ok, figure in checks:

@@ -31,7 +31,7 @@ constexpr char kPrinterDescription[] = R"PPD(*PPD-Adobe: "4.3"
 *ShortNickName: "Latent image test printer"
 *NickName: "Latent image test printer"
 *PSVersion: "(3010.000) 0"
-*cupsFilter2: "application/pdf application/vnd.cups-pdf 0 limstamp"
+*cupsPreFilter: "application/pdf 0 limstamp"
 *OpenUI *LipOn/Latent image pattern: PickOne
 *DefaultLipOn: On
 *LipOn On/On: ""
