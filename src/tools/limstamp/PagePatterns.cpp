@@ -21,6 +21,11 @@ namespace {
 // A pattern list document is a small settings file.
 constexpr std::size_t kPatternListLimit = 16u << 20;
 
+// Flate level of the images. An A4 pattern (4.35 MB, model 12 dark cells)
+// takes 27 ms at level 2 and becomes 515 KB; zlib's default level 6 makes
+// 362 KB of it but takes 106 ms, four times the whole generation.
+constexpr int kImageCompression = 2;
+
 // The generation writes here inside the work directory.
 constexpr char kPatternFileName[] = "page.lim";
 
@@ -51,7 +56,7 @@ std::string Deflate(const std::uint8_t* bytes, std::size_t size)
     uLongf compressedSize = compressBound(static_cast<uLong>(size));
     std::string compressed(compressedSize, '\0');
     if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize, bytes, static_cast<uLong>(size),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+                  kImageCompression) != Z_OK)
         throw StampError("the pattern image could not be compressed");
     compressed.resize(compressedSize);
     return compressed;
