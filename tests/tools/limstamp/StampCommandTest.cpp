@@ -1,9 +1,14 @@
-// limstamp on its own: standard input to standard output, and every kind of
-// bad input refused with one line, a non-zero exit and nothing left behind.
+// limstamp on its own: standard input to standard output, 5000 pages, cells
+// from a pattern list, and every kind of bad input refused with one line, a
+// non-zero exit and nothing left behind.
+#include "RenderedPage.h"
 #include "tools/textpdf/TextPdf.h"
 
+#include "patternformat/DotCellCatalogue.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "tools/limscan/CellPair.h"
+#include "tools/limscan/TrackingReader.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
@@ -52,6 +57,33 @@ TEST(StampCommand, FiveThousandPagesOfOneSizeShareOneImage)
     // The A4 image (some 350 KB) and, per page, a reference to one shared drawing.
     const std::size_t added = ReadFileBytes(dir.file("out.pdf")).size() - ReadFileBytes(dir.file("in.pdf")).size();
     EXPECT_LT(added, 1'000'000u);
+}
+
+// --patterns: the cells come from the list, not from the catalogue. The
+// list gives model 12 (MFP-A04) the dark cells of another model.
+TEST(StampCommand, TakesTheCellsFromAPatternList)
+{
+    CataloguePair own;
+    CataloguePair other;
+    ASSERT_TRUE(LookupCatalogue(12, 1, own));
+    ASSERT_TRUE(LookupCatalogue(0, 1, other));
+    ASSERT_NE(own.remaining, other.remaining);
+
+    TempDir dir;
+    WriteFileBytes(dir.file("list.xml"), "<SettingsStore><Section key=\"MFP-A04\"><Setting key=\"DarkPtRemainingDots\">" +
+                                             std::string(other.remaining) +
+                                             "</Setting><Setting key=\"DarkPtVanishingDots\">" +
+                                             std::string(other.vanishing) + "</Setting></Section></SettingsStore>");
+    WriteTextPdf(dir.file("in.pdf"), {A4Page("Listed cells")});
+    const ProgramResult run = RunProgram({LIMSTAMP, "--model", "12", "--dark", "--patterns", dir.file("list.xml"),
+                                          dir.file("in.pdf"), dir.file("out.pdf")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const PatternImage page = RenderPdfPage(dir, dir.file("out.pdf"), 1, "page");
+    EXPECT_TRUE(ReadTracking(page, {CatalogueCellPair(0, 1)}).found);
+    EXPECT_TRUE(ReadTracking(page, PatternListCellPairs(dir.file("list.xml"))).found);
+    // The list is only read: it stays beside the documents, and nothing else is added.
+    EXPECT_EQ(DirectoryEntries(dir.path()), (std::vector<std::string>{"in.pdf", "list.xml", "out.pdf", "page.pbm"}));
 }
 
 struct BadInput {

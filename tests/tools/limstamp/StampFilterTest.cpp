@@ -1,12 +1,12 @@
 // limstamp called exactly as the print system calls a filter: job number,
 // user, title, copies, the options string, the document on standard input
 // (or named as a sixth argument), the result on standard output.
+#include "RenderedPage.h"
 #include "tools/textpdf/TextPdf.h"
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "tools/limscan/CellPair.h"
-#include "tools/limscan/PageImage.h"
 #include "tools/limscan/TrackingReader.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +66,7 @@ protected:
         WriteFileBytes(dir_.file("out.pdf"), run.out);
         const ProgramResult check = RunProgram({"/usr/bin/qpdf", "--check", dir_.file("out.pdf")});
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-        const ProgramResult rendered = RunProgram(
-            {"/usr/bin/pdftoppm", "-r", "600", "-mono", "-singlefile", dir_.file("out.pdf"), dir_.file("out")});
-        EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
-        return ReadTracking(ReadPageImage(dir_.file("out.pbm")), {cells});
+        return ReadTracking(RenderPdfPage(dir_, dir_.file("out.pdf"), 1, "out"), {cells});
     }
 
     TempDir dir_;

@@ -2,6 +2,7 @@
 // checked with independent tools: qpdf --check, pdftotext, and pdftoppm's
 // 600-dpi one-bit rendering, which must be the assistant's own pattern under
 // the page's text, pixel for pixel, and read back with limscan.
+#include "RenderedPage.h"
 #include "tools/textpdf/TextPdf.h"
 
 #include "support/RunProgram.h"
@@ -63,17 +64,6 @@ std::vector<TextPage> PageSpecs()
 std::vector<std::string> StampOptions()
 {
     return {"--model", std::to_string(kModel), "--dark", "--tracking", kTracking, "--serial", kSerial, "--extra", kExtra};
-}
-
-// Page `number` (1-based) of a document rendered as pdftoppm renders for a
-// 600-dpi one-bit printer, the page as shown (its crop box).
-PatternImage RenderPage(const TempDir& dir, const std::string& pdf, int number, const std::string& stem)
-{
-    const std::string page = std::to_string(number);
-    const ProgramResult rendered = RunProgram({"/usr/bin/pdftoppm", "-r", "600", "-mono", "-cropbox", "-singlefile",
-                                               "-f", page, "-l", page, pdf, dir.file(stem)});
-    EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
-    return ReadPageImage(dir.file(stem + ".pbm"));
 }
 
 // One document stamped with and one without the test switch, shared by the
@@ -171,8 +161,8 @@ TEST_F(StampedDocument, RenderingIsTheAssistantsPatternUnderTheText)
             patterns.emplace(size, ReadPatternFile(dir_->file("assistant.lim")));
         }
         const PatternImage& pattern = patterns.at(size);
-        const PatternImage stamped = RenderPage(*dir_, dir_->file("switched.pdf"), static_cast<int>(i + 1), "stamped");
-        const PatternImage text = RenderPage(*dir_, dir_->file("plain.pdf"), static_cast<int>(i + 1), "text");
+        const PatternImage stamped = RenderPdfPage(*dir_, dir_->file("switched.pdf"), static_cast<int>(i + 1), "stamped");
+        const PatternImage text = RenderPdfPage(*dir_, dir_->file("plain.pdf"), static_cast<int>(i + 1), "text");
         // pdftoppm rounds the page up to whole pixels, the pattern to the nearest.
         ASSERT_GE(stamped.widthPx(), expected.widthPx);
         ASSERT_LE(stamped.widthPx(), expected.widthPx + 1);
@@ -203,7 +193,7 @@ TEST_F(StampedDocument, EveryPageReadsBackTheJobsOneRecord)
     std::set<std::string> dateTimes;
     for (const int number : {1, 2, 3, 4}) {
         SCOPED_TRACE("page " + std::to_string(number));
-        const PatternImage page = RenderPage(*dir_, dir_->file("stamped.pdf"), number, "page");
+        const PatternImage page = RenderPdfPage(*dir_, dir_->file("stamped.pdf"), number, "page");
         const TrackingRead read = ReadTracking(page, {CatalogueCellPair(kModel, 1)});
         ASSERT_TRUE(read.found) << read.failure;
         EXPECT_EQ(read.fields.trackingText, kTracking);
@@ -222,7 +212,7 @@ TEST_F(StampedDocument, EveryPageReadsBackTheJobsOneRecord)
 TEST_F(StampedDocument, CopyOfTheRenderingShowsTheWord)
 {
     ASSERT_EQ(stampRun_.exitCode, 0) << stampRun_.err;
-    const PatternImage page = RenderPage(*dir_, dir_->file("stamped.pdf"), 1, "copied");
+    const PatternImage page = RenderPdfPage(*dir_, dir_->file("stamped.pdf"), 1, "copied");
     const TrackingRead original = ReadTracking(page, {CatalogueCellPair(kModel, 1)});
     ASSERT_TRUE(original.found) << original.failure;
     EXPECT_FALSE(original.copy);
