@@ -102,7 +102,6 @@ std::string PagePatterns::GenerateInto(std::int32_t widthPx, std::int32_t height
     BeginGeneration();
     GeneratePattern(settings_.modelIndex, settings_.dark ? 1 : 0, settings_.trackingText.c_str(), outputPath.c_str(),
                     settings_.serialNumber.c_str(), settings_.extraText.c_str(), widthPx, heightPx, 0);
-    ++generations_;
     if (::access(output.c_str(), F_OK) != 0) {
         std::string reason = GenerationFailure();
         if (reason.empty())

@@ -3,10 +3,8 @@
 #include "tools/limstamp/StampSettings.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 
 class ScopedTrackingSources;
 
@@ -29,14 +27,10 @@ public:
     // StampError with the generation's reason when it gives no pattern.
     std::string FlateMask(std::int32_t widthPx, std::int32_t heightPx);
 
-    // How many images the job has made so far.
-    std::size_t generations() const { return generations_; }
-
 private:
     std::string GenerateInto(std::int32_t widthPx, std::int32_t heightPx);
 
     StampSettings settings_;
     std::unique_ptr<ScopedTrackingSources> sources_;
     std::string workDirectory_;  // the generation's output and pattern list live here
-    std::size_t generations_ = 0;
 };

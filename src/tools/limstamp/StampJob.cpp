@@ -1,7 +1,7 @@
 #include "tools/limstamp/StampJob.h"
 
-#include "tools/limstamp/PageStamper.h"
 #include "tools/limstamp/PagePatterns.h"
+#include "tools/limstamp/PageStamper.h"
 #include "tools/limstamp/PdfInput.h"
 #include "tools/limstamp/PdfOutput.h"
 #include "tools/limstamp/StampError.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -283,6 +284,36 @@ TEST(TrackingDataPlatformTest, EmptyTestSwitchValueLeavesDateAndAddressOut)
     EXPECT_EQ(SlotText(record, TrackingRecord::kDateTimeOffset), "");
     EXPECT_EQ(SlotText(record, TrackingRecord::kAdapterOffset), "");
     EXPECT_EQ(TrackingText(record).substr(0, 2), std::string(2, '\0'));
+}
+
+
+// A job's held sources stand in for the machine while they are held, the
+// newest of nested holders first; afterwards the machine counts again.
+TEST(TrackingDataPlatformTest, HeldSourcesStandInForTheMachineWhileHeld)
+{
+    ScopedEnv testSwitch("KORAL_LIM_TEST", std::nullopt);
+    ScopedEnv codePage("LIM_ANSI_CODEPAGE", "1252");
+    CSettingDlg holder;
+    TrackingRecord record;
+    {
+        const ScopedTrackingSources job(FixedSources());
+        ASSERT_EQ(CollectTrackingData(holder, record), 1);
+        EXPECT_EQ(SlotText(record, TrackingRecord::kDateTimeOffset), "240305070809");
+        EXPECT_EQ(SlotText(record, TrackingRecord::kUserOffset), "alice");
+        {
+            TrackingSources inner = FixedSources();
+            inner.userName = u"bob";
+            inner.localTime = LocalTime{2025, 12, 31, 23, 59, 58};
+            const ScopedTrackingSources nested(std::move(inner));
+            ASSERT_EQ(CollectTrackingData(holder, record), 1);
+            EXPECT_EQ(SlotText(record, TrackingRecord::kDateTimeOffset), "251231235958");
+            EXPECT_EQ(SlotText(record, TrackingRecord::kUserOffset), "bob");
+        }
+        ASSERT_EQ(CollectTrackingData(holder, record), 1);
+        EXPECT_EQ(SlotText(record, TrackingRecord::kUserOffset), "alice");
+    }
+    ASSERT_EQ(CollectTrackingData(holder, record), 1);
+    EXPECT_NE(SlotText(record, TrackingRecord::kDateTimeOffset), "240305070809");
 }
 
 } // namespace
