@@ -74,6 +74,7 @@ protected:
     {
         dir_ = std::make_unique<TempDir>();
         WriteTextPdf(dir_->file("plain.pdf"), PageSpecs());
+        plainBytes_ = ReadFileBytes(dir_->file("plain.pdf"));
 
         std::vector<std::string> stamp{LIMSTAMP};
         for (const std::string& option : StampOptions())
@@ -90,11 +91,13 @@ protected:
     static void TearDownTestSuite() { dir_.reset(); }
 
     static std::unique_ptr<TempDir> dir_;
+    static std::string plainBytes_;
     static ProgramResult stampRun_;
     static ProgramResult switchedRun_;
 };
 
 std::unique_ptr<TempDir> StampedDocument::dir_;
+std::string StampedDocument::plainBytes_;
 ProgramResult StampedDocument::stampRun_;
 ProgramResult StampedDocument::switchedRun_;
 
@@ -102,6 +105,7 @@ TEST_F(StampedDocument, PassesQpdfCheckAndKeepsItsText)
 {
     ASSERT_EQ(stampRun_.exitCode, 0) << stampRun_.err;
     EXPECT_EQ(stampRun_.err, "");
+    EXPECT_TRUE(ReadFileBytes(dir_->file("plain.pdf")) == plainBytes_);  // the input is only read
     const ProgramResult check = RunProgram({"/usr/bin/qpdf", "--check", dir_->file("stamped.pdf")});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 
