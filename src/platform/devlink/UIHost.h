@@ -99,8 +99,11 @@ public:
     // returns false when there are none left.
     void setModalPump(std::function<bool()> pump) { modalPump_ = std::move(pump); }
 
-    // Help requests, recorded in order as (file, topic).
+    // Help requests, recorded in order as (file, topic), and shown by the
+    // help viewer when a front-end has set one.
     void showHelp(std::u16string_view file, std::u16string_view topic);
+    using HelpViewer = std::function<void(std::u16string_view file, std::u16string_view topic)>;
+    void setHelpViewer(HelpViewer viewer) { helpViewer_ = std::move(viewer); }
     const Vector<std::pair<WString, WString>>& helpShown() const noexcept { return helpShown_; }
 
     // How often the framework's generic pattern editor ran.
@@ -123,6 +126,7 @@ private:
     Vector<XUL::Window*> modalWindows_;
     std::function<bool()> modalPump_;
     Vector<std::pair<WString, WString>> helpShown_;
+    HelpViewer helpViewer_;
     int genericEdits_ = 0;
 };
 

@@ -67,6 +67,8 @@ void UIHost::runModal(XUL::Window& dialog)
 void UIHost::showHelp(std::u16string_view file, std::u16string_view topic)
 {
     helpShown_.emplace_back(WString(file), WString(topic));
+    if (helpViewer_)
+        helpViewer_(file, topic);
 }
 
 } // namespace Tess

@@ -34,20 +34,27 @@ T& control(UIHost& host, const String& id, const char* kind)
     return *typed;
 }
 
+// The index a selection selects in the list.
+int selectionIndex(const XUL::ComboBox& list, const UserAction& action)
+{
+    try {
+        if (action.index) {
+            list.listData()->requireSelectable(*action.index);
+            return *action.index;
+        }
+        if (action.value)
+            return list.listData()->indexOfValue(*action.value);
+    } catch (const XUL::KeyError& error) {
+        throw ActionError(error.what());
+    }
+    throw ActionError("a selection needs an index or a value");
+}
+
 void select(UIHost& host, const UserAction& action)
 {
     XUL::ComboBox& list = control<XUL::ComboBox>(host, action.id, "list");
     const SmartPtr<XUL::ComboBox> held(&list);
-    try {
-        if (action.index)
-            list.listData()->select(*action.index);
-        else if (action.value)
-            list.listData()->selectByValue(*action.value);
-        else
-            throw ActionError("a selection needs an index or a value");
-    } catch (const XUL::KeyError& error) {
-        throw ActionError(error.what());
-    }
+    list.listData()->select(selectionIndex(list, action));
 }
 
 } // namespace
@@ -79,8 +86,8 @@ void performUserAction(UIHost& host, const UserAction& action)
         focus(host).cancel();
         return;
     case UserAction::Kind::Help:
-        if (!focus(host).help())
-            throw ActionError("window \"" + std::string(focus(host).id()) + "\" has no help");
+        checkUserAction(host, action);
+        focus(host).help();
         return;
     case UserAction::Kind::Close:
         focus(host).close();
@@ -97,6 +104,36 @@ void performUserAction(UIHost& host, const UserAction& action)
             host.device()->setAnswer(oid, answer.toWide());
         return;
     }
+}
+
+int checkUserAction(UIHost& host, const UserAction& action)
+{
+    switch (action.kind) {
+    case UserAction::Kind::Select:
+        return selectionIndex(control<XUL::ComboBox>(host, action.id, "list"), action);
+    case UserAction::Kind::Click:
+        control<XUL::Button>(host, action.id, "button");
+        break;
+    case UserAction::Kind::Type:
+        control<XUL::TextBox>(host, action.id, "text box");
+        break;
+    case UserAction::Kind::Check:
+        control<XUL::CheckBox>(host, action.id, "check box");
+        break;
+    case UserAction::Kind::Accept:
+    case UserAction::Kind::Cancel:
+    case UserAction::Kind::Close:
+        focus(host);
+        break;
+    case UserAction::Kind::Help:
+        if (!focus(host).hasHelp())
+            throw ActionError("window \"" + std::string(focus(host).id()) + "\" has no help");
+        break;
+    case UserAction::Kind::Set:
+    case UserAction::Kind::Device:
+        break;
+    }
+    return -1;
 }
 
 } // namespace Tess

@@ -43,4 +43,10 @@ public:
 // handlers raise passes through.
 TESS_API void performUserAction(UIHost& host, const UserAction& action);
 
+// Checks an action as performUserAction would without carrying it out: raises
+// the same ActionError for what a person could not do, and otherwise returns
+// the index a selection would select (-1 for other actions). A front-end with
+// real widgets checks first, then does the action through its widgets.
+TESS_API int checkUserAction(UIHost& host, const UserAction& action);
+
 } // namespace Tess

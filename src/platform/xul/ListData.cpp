@@ -54,19 +54,29 @@ int ListData::indexOf(std::u16string_view value) const noexcept
     return -1;
 }
 
-void ListData::selectByValue(std::u16string_view value)
+int ListData::indexOfValue(std::u16string_view value) const
 {
     const int index = indexOf(value);
     if (index < 0)
         throw KeyError("no entry of value \"" + std::string(toNarrow(value)) + "\" in the " + std::string(kind_) +
                        " list");
-    select(index);
+    return index;
+}
+
+void ListData::requireSelectable(int index) const
+{
+    if (index < -1 || index >= static_cast<int>(entries_.size()))
+        throw KeyError("no entry at index " + std::to_string(index) + " in the " + std::string(kind_) + " list");
+}
+
+void ListData::selectByValue(std::u16string_view value)
+{
+    select(indexOfValue(value));
 }
 
 void ListData::select(int index)
 {
-    if (index < -1 || index >= static_cast<int>(entries_.size()))
-        throw KeyError("no entry at index " + std::to_string(index) + " in the " + std::string(kind_) + " list");
+    requireSelectable(index);
     selected_ = index;
     if (owner_ != nullptr)
         owner_->selectionMade(index);
@@ -74,11 +84,7 @@ void ListData::select(int index)
 
 SmartPtr<ListEntry> ListData::findByValue(std::u16string_view value) const
 {
-    const int index = indexOf(value);
-    if (index < 0)
-        throw KeyError("no entry of value \"" + std::string(toNarrow(value)) + "\" in the " + std::string(kind_) +
-                       " list");
-    return entries_[static_cast<std::size_t>(index)];
+    return entries_[static_cast<std::size_t>(indexOfValue(value))];
 }
 
 SmartPtr<ListEntry> ListData::selectedEntry() const

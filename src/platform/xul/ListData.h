@@ -58,6 +58,10 @@ public:
 
     // Selects the first entry of that value; KeyError when none has it.
     void selectByValue(std::u16string_view value);
+    // The index of the first entry of that value; KeyError when none has it.
+    int indexOfValue(std::u16string_view value) const;
+    // Raises KeyError unless `index` can be selected (-1, or an entry's index).
+    void requireSelectable(int index) const;
     // Selects an index (-1: no selection; KeyError when out of range).
     void select(int index);
     // The first entry of that value; KeyError when none has it.

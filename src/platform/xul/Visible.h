@@ -71,11 +71,23 @@ private:
     int index_;
 };
 
+// How a container lays out its children: a column (vbox), a row (hbox), or a
+// titled column (groupbox, its label the title).
+enum class BoxLayout { Column, Row, Group };
+
 // A container without behaviour of its own (vbox, hbox, groupbox).
 class TESS_API Box : public Visible {
 public:
-    explicit Box(String id) : Visible(ElementKind::Box, std::move(id)) {}
+    explicit Box(String id, BoxLayout layout = BoxLayout::Column)
+        : Visible(ElementKind::Box, std::move(id)), layout_(layout)
+    {
+    }
     ~Box() override;
+
+    BoxLayout layout() const noexcept { return layout_; }
+
+private:
+    BoxLayout layout_;
 };
 
 } // namespace Tess::XUL

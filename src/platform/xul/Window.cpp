@@ -72,8 +72,12 @@ private:
             return SmartPtr<Visible>(new TabPanel(id));
         if (tag == "subdialog")
             return SmartPtr<Visible>(new SubDialog(id));
-        if (tag == "vbox" || tag == "hbox" || tag == "groupbox")
-            return SmartPtr<Visible>(new Box(id));
+        if (tag == "vbox")
+            return SmartPtr<Visible>(new Box(id, BoxLayout::Column));
+        if (tag == "hbox")
+            return SmartPtr<Visible>(new Box(id, BoxLayout::Row));
+        if (tag == "groupbox")
+            return SmartPtr<Visible>(new Box(id, BoxLayout::Group));
         if (tag == "combobox")
             return SmartPtr<Visible>(new ComboBox(id, node.attribute("listdata")));
         if (tag == "button")
@@ -230,6 +234,11 @@ void Window::cancel()
     if (auto* sub = dynamic_cast<SubDialog*>(panel()))
         sub->cancelled().emit(SubDialogEventArg(SmartPtr<SubDialog>(sub)));
     close();
+}
+
+bool Window::hasHelp() const noexcept
+{
+    return dynamic_cast<SubDialog*>(panel()) != nullptr;
 }
 
 bool Window::help()

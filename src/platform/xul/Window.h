@@ -60,6 +60,8 @@ public:
     void accept();
     void cancel();
     bool help();
+    // Whether the window has a Help button (a dialog's sub-dialog panel).
+    bool hasHelp() const noexcept;
 
     // Records an element's id (done while loading); false when the id is taken.
     bool registerId(Visible& element);

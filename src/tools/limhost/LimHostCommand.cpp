@@ -2,6 +2,9 @@
 
 #include "tools/limhost/LimHostOptions.h"
 #include "tools/limhost/UiSession.h"
+#ifdef LIM_HAVE_GUI
+#include "tools/limhost/GuiCommand.h"
+#endif
 
 #include "plugins/latentimagemarkpack/plugin/PatternListFile.h"
 #include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
@@ -223,6 +226,19 @@ int runUi(Tess::UIHost& host, const std::string& scriptFile, std::ostream& out)
     return 0;
 }
 
+int runGui(Tess::UIHost& host, const LimHostOptions& options, std::ostream& out, std::ostream& err)
+{
+#ifdef LIM_HAVE_GUI
+    return RunGui(host, options, out, err);
+#else
+    (void)host;
+    (void)options;
+    (void)out;
+    (void)err;
+    throw Tess::Exception("this limhost was built without Qt 6 Widgets, so it has no gui");
+#endif
+}
+
 } // namespace
 
 int RunLimHost(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -242,6 +258,8 @@ int RunLimHost(int argc, const char* const* argv, std::ostream& out, std::ostrea
             return runToTicket(*host, out, err);
         if (options->command == "ui")
             return runUi(*host, options->argument, out);
+        if (options->command == "gui")
+            return runGui(*host, *options, out, err);
         if (options->command == "from-ticket")
             return runFromTicket(*host, options->argument, out);
         return runEnsurePatterns(*host, out);

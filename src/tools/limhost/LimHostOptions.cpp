@@ -4,7 +4,7 @@
 
 const char kLimHostUsage[] =
     "usage: limhost [--plugins NAMES] [--loaded NAMES] [--printer NAME] [--registry DIR] [--user-path DIR] "
-    "[--device FILE] [--config KEY=VALUE]... [--set KEY=VALUE]... onload | to-ticket | from-ticket FILE | ensure-patterns | ui [SCRIPT]";
+    "[--device FILE] [--config KEY=VALUE]... [--set KEY=VALUE]... onload | to-ticket | from-ticket FILE | ensure-patterns | ui [SCRIPT] | gui [--script FILE] [--shots DIR]";
 
 std::vector<std::string> SplitNameList(const std::string& text)
 {
@@ -29,7 +29,8 @@ std::optional<LimHostOptions> ParseLimHostOptions(int argc, const char* const* a
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool takesValue = arg == "--plugins" || arg == "--loaded" || arg == "--printer" ||
-                                arg == "--registry" || arg == "--user-path" || arg == "--device" || arg == "--set" || arg == "--config";
+                                arg == "--registry" || arg == "--user-path" || arg == "--device" || arg == "--set" || arg == "--config" ||
+                                arg == "--script" || arg == "--shots";
         if (!takesValue) {
             if (arg.size() > 2 && arg.substr(0, 2) == "--") {
                 error = "unknown option " + std::string(arg);
@@ -55,6 +56,10 @@ std::optional<LimHostOptions> ParseLimHostOptions(int argc, const char* const* a
             options.userPath = value;
         else if (arg == "--device")
             options.device = value;
+        else if (arg == "--script")
+            options.script = value;
+        else if (arg == "--shots")
+            options.shots = value;
         else {
             const std::size_t equals = value.find('=');
             if (equals == std::string::npos || equals == 0) {
@@ -72,7 +77,7 @@ std::optional<LimHostOptions> ParseLimHostOptions(int argc, const char* const* a
     options.command = positional[0];
     const bool needsArgument = options.command == "from-ticket";
     const bool mayTakeArgument = options.command == "ui";
-    const bool known = needsArgument || mayTakeArgument || options.command == "onload" ||
+    const bool known = needsArgument || mayTakeArgument || options.command == "onload" || options.command == "gui" ||
                        options.command == "to-ticket" || options.command == "ensure-patterns";
     if (!known) {
         error = "unknown command " + options.command;
@@ -89,6 +94,14 @@ std::optional<LimHostOptions> ParseLimHostOptions(int argc, const char* const* a
     }
     if (positional.size() == 2)
         options.argument = positional[1];
+    if ((options.script || options.shots) && options.command != "gui") {
+        error = std::string(options.script ? "--script" : "--shots") + " belongs to the gui command";
+        return std::nullopt;
+    }
+    if (options.shots && !options.script) {
+        error = "--shots needs --script: the pictures are taken after each line";
+        return std::nullopt;
+    }
     if (options.command == "ensure-patterns" && !options.userPath) {
         error = "ensure-patterns needs --user-path";
         return std::nullopt;

@@ -8,6 +8,7 @@
 // The command line of limhost:
 //   limhost [--plugins NAMES] [--loaded NAMES] [--printer NAME] [--registry DIR] [--user-path DIR]
 //           [--device FILE] [--config KEY=VALUE]... [--set KEY=VALUE]... COMMAND [ARG]
+//   limhost [the same options] gui [--script FILE] [--shots DIR]
 struct LimHostOptions {
     std::vector<std::string> plugins{"effect", "lip", "latentimagemarkpack"};  // configured names, in order
     std::optional<std::vector<std::string>> loaded;  // loaded plug-ins; default: every configured name but ";"
@@ -17,8 +18,10 @@ struct LimHostOptions {
     std::optional<std::string> device;     // device description file
     std::vector<std::pair<std::string, std::string>> settings;  // job settings, in order
     std::vector<std::pair<std::string, std::string>> config;    // the plug-in configuration ("helpfile", "helpid")
-    std::string command;                   // onload, to-ticket, from-ticket, ensure-patterns, ui
+    std::string command;                   // onload, to-ticket, from-ticket, ensure-patterns, ui, gui
     std::string argument;                  // the ticket file of from-ticket, the script of ui
+    std::optional<std::string> script;     // gui --script: the script ("-": standard input)
+    std::optional<std::string> shots;      // gui --shots: the directory of the window pictures
 };
 
 // The usage line printed with exit code 2.

@@ -177,63 +177,53 @@ json stateJson(Tess::UIHost& host)
     return state;
 }
 
-// Carries out the script line by line. A line's state is printed once the
-// line has had its effect: a line that opens a modal dialog reports the open
-// dialog when the dialog asks for its first action; a line that closes a
-// modal dialog reports when the handler that ran the dialog has finished.
-class Session {
-public:
-    Session(Tess::UIHost& host, std::istream& script, std::ostream& out) : host_(host), script_(script), out_(out) {}
+} // namespace
 
-    // Reads and carries out one line; false at the end of the script.
-    bool step()
-    {
-        report();
-        std::string line;
-        do {
-            if (!std::getline(script_, line))
-                return false;
-        } while (line.find_first_not_of(" \t\r") == std::string::npos);
-        ++owed_;
-        try {
-            Tess::performUserAction(host_, parseAction(line));
-        } catch (const std::exception& error) {
-            --owed_;
-            print(json{{"error", error.what()}});
-            return true;
-        }
-        const Tess::XUL::Window* focus = host_.focusWindow();
-        const bool closedItsDialog = focus != nullptr && !focus->isOpen();
-        if (!closedItsDialog)
-            report();
+UiSession::UiSession(Tess::UIHost& host, std::istream& script, std::ostream& out, Performer perform)
+    : host_(host), script_(script), out_(out), perform_(std::move(perform))
+{
+}
+
+bool UiSession::step()
+{
+    report();
+    std::string line;
+    do {
+        if (!std::getline(script_, line))
+            return false;
+    } while (line.find_first_not_of(" \t\r") == std::string::npos);
+    ++owed_;
+    try {
+        perform_(host_, parseAction(line));
+    } catch (const std::exception& error) {
+        --owed_;
+        print(json{{"error", error.what()}}.dump(-1, ' ', false, json::error_handler_t::replace));
         return true;
     }
+    const Tess::XUL::Window* focus = host_.focusWindow();
+    const bool closedItsDialog = focus != nullptr && !focus->isOpen();
+    if (!closedItsDialog)
+        report();
+    return true;
+}
 
-    // The state, once for every line that is owed one.
-    void report()
-    {
-        for (; owed_ > 0; --owed_)
-            print(stateJson(host_));
-    }
+void UiSession::report()
+{
+    for (; owed_ > 0; --owed_)
+        print(stateJson(host_).dump(-1, ' ', false, json::error_handler_t::replace));
+}
 
-private:
-    void print(const json& value)
-    {
-        out_ << value.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
-        out_.flush();
-    }
-
-    Tess::UIHost& host_;
-    std::istream& script_;
-    std::ostream& out_;
-    int owed_ = 0;
-};
-
-} // namespace
+void UiSession::print(const std::string& line)
+{
+    out_ << line << '\n';
+    out_.flush();
+    if (reported_)
+        reported_();
+}
 
 void RunUiSession(Tess::UIHost& host, std::istream& script, std::ostream& out)
 {
-    Session session(host, script, out);
+    UiSession session(host, script, out, Tess::performUserAction);
     host.setModalPump([&session] { return session.step(); });
     while (session.step()) {
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/devlink/UIHost.h"
+#include "platform/devlink/UserAction.h"
 
+#include <functional>
 #include <istream>
 #include <ostream>
 
@@ -17,3 +19,35 @@
 // {"error": ...} instead and the run goes on. Blank lines are skipped.
 // The page must have been shown (UIHost::showDocumentProperties).
 void RunUiSession(Tess::UIHost& host, std::istream& script, std::ostream& out);
+
+// The run of such a script, one line at a time, for hosts that carry the
+// actions out their own way (limhost gui: through real widgets). `perform`
+// carries out one action (raising ActionError or what the handlers raise);
+// `reported`, when set, runs after each line's object is printed.
+class UiSession {
+public:
+    using Performer = std::function<void(Tess::UIHost&, const Tess::UserAction&)>;
+
+    UiSession(Tess::UIHost& host, std::istream& script, std::ostream& out, Performer perform);
+
+    // Prints what is owed, then reads and carries out one line; false at the
+    // end of the script. A line's state is printed once the line has had its
+    // effect: a line that opens a modal dialog reports the open dialog when
+    // the dialog asks for its first action; a line that closes a modal dialog
+    // reports when the handler that ran the dialog has finished.
+    bool step();
+    // The state, once for every line that is owed one.
+    void report();
+
+    void onReported(std::function<void()> reported) { reported_ = std::move(reported); }
+
+private:
+    void print(const std::string& line);
+
+    Tess::UIHost& host_;
+    std::istream& script_;
+    std::ostream& out_;
+    Performer perform_;
+    std::function<void()> reported_;
+    int owed_ = 0;
+};

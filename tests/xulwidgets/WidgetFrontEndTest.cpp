@@ -1,0 +1,177 @@
+// The page and the enhanced dialog on real Qt widgets (offscreen), driven by
+// mouse clicks and key presses as a person would.
+#include "plugins/latentimagemarkpack/plugin/PageSession.h"
+#include "xulwidgets/ControlFaces.h"
+#include "xulwidgets/FrontEnd.h"
+#include "xulwidgets/Person.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+
+namespace {
+
+constexpr char kEdit[] = "LipEditPattern";
+constexpr char kText[] = "LIPEnhanced_txtSuppTrackInfo";
+constexpr char kDensity[] = "LIPEnhanced_lstDensityTintBlock";
+constexpr char kImage[] = "LIPEnhanced_DTBImage";
+
+QApplication& Application()
+{
+    static int argc = 1;
+    static char name[] = "xulwidgets_tests";
+    static char* argv[] = {name, nullptr};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QApplication application(argc, argv);
+    return application;
+}
+
+// The page with the Enhanced entry selected, on widgets. Steps queued with
+// duringDialog() run inside the next modal dialogs' real modal loops.
+class WidgetPage : public testing::Test {
+protected:
+    WidgetPage()
+    {
+        Application();
+        page_.selectValue("LipPatternList", u"LIPENHANCED");
+        front_.setScript([this] {
+            if (steps_.empty())
+                return false;
+            const auto step = steps_.front();
+            steps_.pop_front();
+            step();
+            return true;
+        });
+        front_.showMainWindow();
+    }
+
+    void duringDialog(std::function<void()> step) { steps_.push_back(std::move(step)); }
+
+    template <class Face>
+    Face& face(const char* id)
+    {
+        auto* found = dynamic_cast<Face*>(front_.focusFace()->faceOf(id));
+        EXPECT_NE(found, nullptr) << id;
+        return *found;
+    }
+    void click(const char* id) { XulWidgets::Person::Click(face<XulWidgets::ButtonFace>(id).button()); }
+    QImage picture()
+    {
+        auto* label = qobject_cast<QLabel*>(front_.focusFace()->faceOf(kImage)->widget());
+        return label->pixmap().toImage();
+    }
+    void act(Tess::UserAction action) { person_.perform(action); }
+    static Tess::UserAction Action(Tess::UserAction::Kind kind, const char* id = "")
+    {
+        Tess::UserAction action;
+        action.kind = kind;
+        action.id = id;
+        return action;
+    }
+
+    PageSession page_;
+    XulWidgets::FrontEnd front_{*page_.host};
+    XulWidgets::Person person_{front_, *page_.host};
+    std::deque<std::function<void()>> steps_;
+};
+
+TEST_F(WidgetPage, FortyCharactersTypedIntoTheLineEditLeaveThirtyTwo)
+{
+    QString shown;
+    duringDialog([&] {
+        QLineEdit* edit = face<XulWidgets::TextBoxFace>(kText).edit();
+        edit->setFocus();
+        XulWidgets::Person::Type(edit, QStringLiteral("0123456789012345678901234567890123456789"));
+        shown = edit->text();
+    });
+    duringDialog([&] { click("but_VerInf"); });  // a nested dialog, closed by its close box when the steps run out
+    duringDialog([&] { act(Action(Tess::UserAction::Kind::Accept)); });
+    click(kEdit);
+    EXPECT_EQ(shown, QStringLiteral("01234567890123456789012345678901"));
+    EXPECT_EQ(page_.host->settings()->lookup("EnhancedLIPTrackingData"), Tess::Value("01234567890123456789012345678901"));
+}
+
+TEST_F(WidgetPage, CancellingTheDialogPutsTheValuesBackAndThePictureFollows)
+{
+    page_.set("EnhancedLIPDensity", "Thin");
+    page_.set("EnhancedLIPTrackingData", "before");
+    QImage thin;
+    QImage thick;
+    duringDialog([&] {
+        thin = picture();
+        Tess::UserAction choose = Action(Tess::UserAction::Kind::Select, kDensity);
+        choose.index = 1;
+        act(choose);
+        thick = picture();
+        Tess::UserAction type = Action(Tess::UserAction::Kind::Type, kText);
+        type.text = u"changed";
+        act(type);
+    });
+    duringDialog([&] { act(Action(Tess::UserAction::Kind::Cancel)); });
+    click(kEdit);
+    EXPECT_FALSE(thin.isNull());
+    EXPECT_NE(thin, thick);  // the density's picture followed the choice
+    EXPECT_EQ(page_.host->settings()->lookup("EnhancedLIPDensity"), Tess::Value("Thin"));
+    EXPECT_EQ(page_.host->settings()->lookup("EnhancedLIPTrackingData"), Tess::Value("before"));
+
+    // Opened again, the widgets show what was there before.
+    int index = -1;
+    QString text;
+    QImage shown;
+    duringDialog([&] {
+        index = face<XulWidgets::ComboBoxFace>(kDensity).combo()->currentIndex();
+        text = face<XulWidgets::TextBoxFace>(kText).edit()->text();
+        shown = picture();
+    });
+    duringDialog([&] { act(Action(Tess::UserAction::Kind::Cancel)); });
+    click(kEdit);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(text, QStringLiteral("before"));
+    EXPECT_EQ(shown, thin);
+}
+
+TEST_F(WidgetPage, ADisabledButtonIgnoresARealClick)
+{
+    // With the Enhanced entry selected, Add is off.
+    QPushButton* add = face<XulWidgets::ButtonFace>("LipAddPattern").button();
+    ASSERT_FALSE(add->isEnabled());
+    const std::size_t entries = page_.gui->findControl<Tess::XUL::ComboBox>("LipPatternList")->listData()->count();
+    bool dialogRan = false;
+    duringDialog([&] { dialogRan = true; });
+    XulWidgets::Person::Click(add);
+    EXPECT_FALSE(dialogRan);
+    EXPECT_EQ(page_.host->genericEdits(), 0);
+    EXPECT_EQ(page_.gui->findControl<Tess::XUL::ComboBox>("LipPatternList")->listData()->count(), entries);
+
+    // Through the person: refused as the engine refuses it.
+    try {
+        act(Action(Tess::UserAction::Kind::Click, "LipAddPattern"));
+        FAIL() << "a disabled button was clicked";
+    } catch (const Tess::ActionError& error) {
+        EXPECT_NE(std::string(error.what()).find("disabled"), std::string::npos) << error.what();
+    }
+}
+
+// A change that reaches the page from outside shows on its widgets.
+TEST_F(WidgetPage, WidgetsFollowTheElements)
+{
+    QComboBox* list = face<XulWidgets::ComboBoxFace>("LipPatternList").combo();
+    EXPECT_EQ(list->currentText(), QStringLiteral("Enhanced"));
+    page_.selectValue("LipPatternList", u"Original");
+    EXPECT_EQ(list->currentText(), QStringLiteral("Original"));
+    EXPECT_TRUE(face<XulWidgets::ButtonFace>("LipAddPattern").button()->isEnabled());
+    page_.set("LipOn", "Off");
+    EXPECT_EQ(list->count(),
+              static_cast<int>(page_.gui->findControl<Tess::XUL::ComboBox>("LipPatternList")->listData()->count()));
+}
+
+} // namespace
