@@ -12,6 +12,8 @@ packages=(
   # limstamp: PDF reading and writing, print options, and the tools its tests
   # check the stamped documents with.
   libqpdf-dev qpdf libcups2-dev poppler-utils
+  # limhost gui: the widget front-end on Qt 6.
+  qt6-base-dev
   # The sanitizer tree (scripts/sanitize.sh): clang with its sanitizer and
   # libFuzzer run-time libraries.
   clang libclang-rt-dev
