@@ -18,7 +18,7 @@ FrontEnd::~FrontEnd()
 {
     host_.setModalPump({});
     host_.setHelpViewer({});
-    helpBox_.reset();
+    delete helpBox_.data();
     faces_.clear();
 }
 
@@ -73,23 +73,23 @@ bool FrontEnd::RunModal()
 
 QMessageBox* FrontEnd::helpBox() const
 {
-    return helpBox_ && helpBox_->isVisible() ? helpBox_.get() : nullptr;
+    return helpBox_ && helpBox_->isVisible() ? helpBox_.data() : nullptr;
 }
 
 // The help viewer's stand-in: a message box naming the help file and topic,
-// beside the window that asked (not modal: the window stays usable).
+// owned by the window that asked (so a modal dialog does not block it) and
+// not modal itself (the window stays usable).
 void FrontEnd::ShowHelp(std::u16string_view file, std::u16string_view topic)
 {
-    if (!helpBox_) {
-        helpBox_ = std::make_unique<QMessageBox>();
-        helpBox_->setIcon(QMessageBox::Information);
-        helpBox_->setWindowTitle(QStringLiteral("Help"));
-        helpBox_->setStandardButtons(QMessageBox::Ok);
-        helpBox_->setModal(false);
-    }
-    helpBox_->setText(QStringLiteral("Help file: %1\nTopic: %2")
-                          .arg(ToQString(Tess::WString(file)), ToQString(Tess::WString(topic))));
-    helpBox_->show();
+    delete helpBox_.data();
+    WindowFace* asking = focusFace();
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Help"),
+                                QStringLiteral("Help file: %1\nTopic: %2")
+                                    .arg(ToQString(Tess::WString(file)), ToQString(Tess::WString(topic))),
+                                QMessageBox::Ok, asking != nullptr ? asking->widget() : nullptr);
+    box->setModal(false);
+    box->show();
+    helpBox_ = box;
 }
 
 } // namespace XulWidgets

@@ -3,6 +3,8 @@
 #include "platform/devlink/UIHost.h"
 #include "xulwidgets/WindowFace.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,7 +50,7 @@ private:
     Tess::UIHost& host_;
     std::map<Tess::XUL::Window*, std::unique_ptr<WindowFace>> faces_;
     std::function<bool()> nextLine_;
-    std::unique_ptr<QMessageBox> helpBox_;
+    QPointer<QMessageBox> helpBox_;  // a child of the window that asked
 };
 
 } // namespace XulWidgets
