@@ -25,23 +25,12 @@ constexpr char kText[] = "LIPEnhanced_txtSuppTrackInfo";
 constexpr char kDensity[] = "LIPEnhanced_lstDensityTintBlock";
 constexpr char kImage[] = "LIPEnhanced_DTBImage";
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "xulwidgets_tests";
-    static char* argv[] = {name, nullptr};
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication application(argc, argv);
-    return application;
-}
-
 // The page with the Enhanced entry selected, on widgets. Steps queued with
 // duringDialog() run inside the next modal dialogs' real modal loops.
 class WidgetPage : public testing::Test {
 protected:
     WidgetPage()
     {
-        Application();
         page_.selectValue("LipPatternList", u"LIPENHANCED");
         front_.setScript([this] {
             if (steps_.empty())
@@ -175,3 +164,13 @@ TEST_F(WidgetPage, WidgetsFollowTheElements)
 }
 
 } // namespace
+
+// The widgets need their application for the whole run, gone again before
+// the program's static objects are (Qt's own go with it).
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
