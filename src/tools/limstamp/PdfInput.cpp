@@ -1,5 +1,6 @@
 #include "tools/limstamp/PdfInput.h"
 
+#include "tools/limstamp/QpdfFailure.h"
 #include "tools/limstamp/StampError.h"
 
 #include <qpdf/QPDF.hh>
@@ -43,24 +44,21 @@ PdfInput ReadPdf(const std::string& path)
     QPDF& document = *input.document;
     document.setSuppressWarnings(true);
     document.setAttemptRecovery(false);
-    try {
-        if (path == "-") {
-            input.bytes = ReadStandardInput();
-            document.processMemoryFile("standard input", input.bytes.data(), input.bytes.size());
-        } else {
-            document.processFile(path.c_str());
-        }
-        if (document.isEncrypted())
-            throw StampError(InputName(path) + " is encrypted; an encrypted document is not stamped");
-        // Walk the page tree now, so that a broken one is refused before any work.
-        QPDFPageDocumentHelper(document).getAllPages();
-    } catch (const StampError&) {
-        throw;
-    } catch (const QPDFExc& error) {
-        throw StampError(InputName(path) + " is not a readable PDF document: " + error.getMessageDetail());
-    } catch (const std::exception& error) {
-        throw StampError(InputName(path) + " is not a readable PDF document: " + error.what());
-    }
+    const std::string unreadable = InputName(path) + " is not a readable PDF document: ";
+    RunQpdfStep(
+        [&] {
+            if (path == "-") {
+                input.bytes = ReadStandardInput();
+                document.processMemoryFile("standard input", input.bytes.data(), input.bytes.size());
+            } else {
+                document.processFile(path.c_str());
+            }
+            if (document.isEncrypted())
+                throw StampError(InputName(path) + " is encrypted; an encrypted document is not stamped");
+            // Walk the page tree now, so that a broken one is refused before any work.
+            QPDFPageDocumentHelper(document).getAllPages();
+        },
+        unreadable, unreadable);
     RefuseDamage(document, path);
     return input;
 }

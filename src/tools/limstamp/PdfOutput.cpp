@@ -2,11 +2,11 @@
 
 #include "platform/AtomicFile.h"
 #include "tools/limstamp/PdfInput.h"
+#include "tools/limstamp/QpdfFailure.h"
 #include "tools/limstamp/StampError.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <cerrno>
@@ -52,17 +52,13 @@ private:
 
 void WriteWith(QPDF& document, const std::string& inputPath, const std::function<void(QPDFWriter&)>& setOutput)
 {
-    try {
-        QPDFWriter writer(document);
-        setOutput(writer);
-        writer.write();
-    } catch (const StampError&) {
-        throw;
-    } catch (const QPDFExc& error) {
-        throw StampError(InputName(inputPath) + " is damaged: " + error.getMessageDetail());
-    } catch (const std::exception& error) {
-        throw StampError(InputName(inputPath) + " cannot be written out: " + error.what());
-    }
+    RunQpdfStep(
+        [&] {
+            QPDFWriter writer(document);
+            setOutput(writer);
+            writer.write();
+        },
+        InputName(inputPath) + " is damaged: ", InputName(inputPath) + " cannot be written out: ");
     RefuseDamage(document, inputPath);
 }
 
