@@ -75,7 +75,7 @@ void WriteFile(QPDF& document, const std::string& path, const std::string& input
 
 } // namespace
 
-void WriteStandardOutput(const std::string& bytes)
+void WriteStandardOutput(std::string_view bytes)
 {
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -102,24 +102,25 @@ void WritePdf(QPDF& document, const std::string& path, const std::string& inputP
 
 void CopyToStandardOutput(const std::string& path)
 {
-    const int input = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (input < 0)
+    struct Input {
+        int fd;
+        ~Input()
+        {
+            if (fd != STDIN_FILENO)
+                ::close(fd);
+        }
+    } input{path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (input.fd < 0)
         throw StampError("cannot open " + path + ": " + std::strerror(errno));
     std::string block(1 << 16, '\0');
     for (;;) {
-        const ssize_t n = ::read(input, block.data(), block.size());
+        const ssize_t n = ::read(input.fd, block.data(), block.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            const int error = errno;
-            if (input != STDIN_FILENO)
-                ::close(input);
-            throw StampError("cannot read " + InputName(path) + ": " + std::strerror(error));
-        }
+        if (n < 0)
+            throw StampError("cannot read " + InputName(path) + ": " + std::strerror(errno));
         if (n == 0)
-            break;
-        WriteStandardOutput(block.substr(0, static_cast<std::size_t>(n)));
+            return;
+        WriteStandardOutput(std::string_view(block.data(), static_cast<std::size_t>(n)));
     }
-    if (input != STDIN_FILENO)
-        ::close(input);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class QPDF;
 
@@ -11,7 +12,7 @@ class QPDF;
 void WritePdf(QPDF& document, const std::string& path, const std::string& inputPath);
 
 // Copies bytes to standard output whole; throws StampError when it cannot.
-void WriteStandardOutput(const std::string& bytes);
+void WriteStandardOutput(std::string_view bytes);
 
 // Copies the document at `path` ("-": standard input) to standard output byte
 // for byte. Throws StampError.
