@@ -61,11 +61,7 @@ int RunGui(Tess::UIHost& host, const LimHostOptions& options, std::ostream& out,
         return 1;
     }
     std::ifstream file;
-    if (options.script && *options.script != "-") {
-        file.open(*options.script);
-        if (!file)
-            throw Tess::ResourceError("cannot read the script " + *options.script);
-    }
+    std::istream* script = options.script ? &OpenScript(*options.script, file) : nullptr;
     if (options.shots)
         MakeShotDirectory(*options.shots);
 
@@ -79,11 +75,11 @@ int RunGui(Tess::UIHost& host, const LimHostOptions& options, std::ostream& out,
     host.showDocumentProperties(kPatternPageLocation);
     XulWidgets::FrontEnd frontEnd(host);
     frontEnd.showMainWindow();
-    if (!options.script)
+    if (script == nullptr)
         return application.exec();
 
     XulWidgets::Person person(frontEnd, host);
-    UiSession session(host, *options.script == "-" ? std::cin : file, out,
+    UiSession session(host, *script, out,
                       [&person](Tess::UIHost&, const Tess::UserAction& action) { person.perform(action); });
     int shot = 0;
     std::string problem;

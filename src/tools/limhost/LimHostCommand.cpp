@@ -215,14 +215,10 @@ int runEnsurePatterns(Tess::UIHost& host, std::ostream& out)
 int runUi(Tess::UIHost& host, const std::string& scriptFile, std::ostream& out)
 {
     std::ifstream file;
-    if (!scriptFile.empty()) {
-        file.open(scriptFile);
-        if (!file)
-            throw Tess::ResourceError("cannot read the script " + scriptFile);
-    }
+    std::istream& script = OpenScript(scriptFile, file);
     host.notifyLoaded();
     host.showDocumentProperties(kPatternPageLocation);
-    RunUiSession(host, scriptFile.empty() ? std::cin : file, out);
+    RunUiSession(host, script, out);
     return 0;
 }
 

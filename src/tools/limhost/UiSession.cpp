@@ -1,10 +1,12 @@
 #include "tools/limhost/UiSession.h"
 
+#include "platform/Exception.h"
 #include "platform/TextConversion.h"
 #include "platform/devlink/UserAction.h"
 #include "platform/xul/ComboBox.h"
 #include "platform/xul/Controls.h"
 
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -229,4 +231,14 @@ void RunUiSession(Tess::UIHost& host, std::istream& script, std::ostream& out)
     }
     session.report();
     host.setModalPump({});
+}
+
+std::istream& OpenScript(const std::string& path, std::ifstream& file)
+{
+    if (path.empty() || path == "-")
+        return std::cin;
+    file.open(path);
+    if (!file)
+        throw Tess::ResourceError("cannot read the script " + path);
+    return file;
 }

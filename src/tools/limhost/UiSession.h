@@ -3,9 +3,11 @@
 #include "platform/devlink/UIHost.h"
 #include "platform/devlink/UserAction.h"
 
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <string>
 
 // Runs the document-properties UI from a script: one JSON object per line,
 //   {"select": ID, "index": N}   {"select": ID, "value": TEXT}   {"click": ID}
@@ -19,6 +21,10 @@
 // {"error": ...} instead and the run goes on. Blank lines are skipped.
 // The page must have been shown (UIHost::showDocumentProperties).
 void RunUiSession(Tess::UIHost& host, std::istream& script, std::ostream& out);
+
+// The script at `path`, opened into `file`; standard input for "" or "-".
+// ResourceError when the file cannot be read.
+std::istream& OpenScript(const std::string& path, std::ifstream& file);
 
 // The run of such a script, one line at a time, for hosts that carry the
 // actions out their own way (limhost gui: through real widgets). `perform`
