@@ -2,7 +2,7 @@
 // record recovered, once with the cells known and once trying every
 // catalogue pair. The page is generated once, before the timing.
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "tools/limscan/CellPair.h"
 #include "tools/limscan/PageImage.h"
 #include "tools/limscan/TrackingReader.h"

@@ -1,7 +1,7 @@
 // Whole-page rendering: generation of an A4 portrait page (4960 x 7016 at
 // 600 dpi) with the built-in cells, written to a temporary directory.
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 
 #include <benchmark/benchmark.h>
 

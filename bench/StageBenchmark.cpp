@@ -12,7 +12,7 @@
 #include "plugins/latentimagemarkpack/renderer/TrackingData.h"
 #include "plugins/latentimagemarkpack/renderer/TrackingPayload.h"
 #include "plugins/latentimagemarkpack/renderer/WordMask.h"
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "assistant/AssistantCommandLine.h"
 
-#include "platform/StreamInt.h"
-#include "platform/TextConversion.h"
+#include "platform/text/StreamInt.h"
+#include "platform/text/TextConversion.h"
 
 #include <string>
 

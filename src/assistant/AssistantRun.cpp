@@ -2,8 +2,8 @@
 
 #include "assistant/AssistantCommandLine.h"
 #include "elipGenerateOPS.h"
-#include "platform/Path.h"
-#include "platform/TextConversion.h"
+#include "platform/io/Path.h"
+#include "platform/text/TextConversion.h"
 
 #include <dlfcn.h>
 #include <ostream>

@@ -1,7 +1,7 @@
 // elipassist64: runs pattern generation of a plug-in library in a process of
 // its own. Usage: elipassist64 PLUGIN [switches]; see the README.
 #include "assistant/AssistantRun.h"
-#include "platform/PendingFiles.h"
+#include "platform/io/PendingFiles.h"
 
 #include <iostream>
 

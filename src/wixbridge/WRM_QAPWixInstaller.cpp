@@ -1,6 +1,6 @@
 #include "wixbridge/WRM_QAPWixInstaller.h"
 
-#include "platform/StreamInt.h"
+#include "platform/text/StreamInt.h"
 #include "platform/bus/WireManager.h"
 #include "platform/bus/WireMeta.h"
 #include "wixbridge/FileLink.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Export.h"
+#include "platform/core/Export.h"
 #include "platform/bus/TSWindow.h"
 #include "platform/bus/WireJson.h"
 

@@ -1,6 +1,6 @@
 #include "xulwidgets/WindowShot.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/io/AtomicFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

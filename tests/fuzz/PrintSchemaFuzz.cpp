@@ -8,8 +8,8 @@
 // ticket, as XML text, reads back through the same schema into the same
 // settings.
 
-#include "platform/Dom.h"
-#include "platform/Exception.h"
+#include "platform/io/Dom.h"
+#include "platform/core/Exception.h"
 #include "platform/devlink/PrintTicketSchema.h"
 
 #include <cstddef>

@@ -7,8 +7,8 @@
 // pattern, the plug-in's own ticket for the settings (toPrintTicket, job
 // scope), as XML text, reads back into the same settings.
 
-#include "platform/Dom.h"
-#include "platform/Exception.h"
+#include "platform/io/Dom.h"
+#include "platform/core/Exception.h"
 #include "platform/devlink/PTPlugin.h"
 #include "platform/devlink/UIHost.h"
 #include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"

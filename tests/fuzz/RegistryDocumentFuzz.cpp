@@ -5,8 +5,8 @@
 // a list that reads survives its own file: written back and read again, it
 // is the same list.
 
-#include "platform/Exception.h"
-#include "platform/Registry.h"
+#include "platform/core/Exception.h"
+#include "platform/settings/Registry.h"
 #include "support/TempDir.h"
 
 #include <cstddef>

@@ -4,8 +4,8 @@
 // the sanitizers: a store that loads survives its own file: written back and
 // loaded again, it holds the same keys, sections and values.
 
-#include "platform/FileBackingStoreIO.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/FileBackingStoreIO.h"
+#include "platform/settings/SettingsStore.h"
 #include "support/TempDir.h"
 
 #include <cstddef>

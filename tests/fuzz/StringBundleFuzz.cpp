@@ -5,9 +5,9 @@
 // Any input may be refused with ResourceError. Checked beyond the sanitizers:
 // a key the bundle lacks comes back as the key text unchanged.
 
-#include "platform/Exception.h"
-#include "platform/TextConversion.h"
-#include "platform/UIServices.h"
+#include "platform/core/Exception.h"
+#include "platform/text/TextConversion.h"
+#include "platform/host/UIServices.h"
 #include "ChromePackage.h"
 
 #include <cstddef>

@@ -9,8 +9,8 @@
 // Checked beyond the sanitizers: the tree is consistent (parents, windows,
 // ids) and the controls keep the state they were given.
 
-#include "platform/Exception.h"
-#include "platform/UIServices.h"
+#include "platform/core/Exception.h"
+#include "platform/host/UIServices.h"
 #include "platform/xul/ComboBox.h"
 #include "platform/xul/Controls.h"
 #include "platform/xul/Window.h"

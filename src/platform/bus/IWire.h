@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Export.h"
+#include "platform/core/Export.h"
 
 // Base of every bus module class. The bus owns module objects through this
 // interface and destroys them through the virtual destructor.

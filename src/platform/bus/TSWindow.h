@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Export.h"
+#include "platform/core/Export.h"
 
 #include <chrono>
 #include <condition_variable>

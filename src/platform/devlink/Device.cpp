@@ -1,8 +1,8 @@
 #include "platform/devlink/Device.h"
 
-#include "platform/Exception.h"
-#include "platform/FileBackingStoreIO.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Exception.h"
+#include "platform/settings/FileBackingStoreIO.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "platform/devlink/PTPlugin.h"
 
-#include "platform/Chrome.h"
-#include "platform/Exception.h"
+#include "platform/host/Chrome.h"
+#include "platform/core/Exception.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Dom.h"
-#include "platform/Export.h"
-#include "platform/Host.h"
-#include "platform/RefCount.h"
-#include "platform/SettingsMap.h"
+#include "platform/io/Dom.h"
+#include "platform/core/Export.h"
+#include "platform/host/Host.h"
+#include "platform/core/RefCount.h"
+#include "platform/settings/SettingsMap.h"
 #include "platform/devlink/PrintTicketSchema.h"
 
 #include <string_view>

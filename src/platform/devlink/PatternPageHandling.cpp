@@ -1,6 +1,6 @@
 #include "platform/devlink/PatternPageHandling.h"
 
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "platform/devlink/UIHost.h"
 
 #include <string>

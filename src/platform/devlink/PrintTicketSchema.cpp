@@ -1,6 +1,6 @@
 #include "platform/devlink/PrintTicketSchema.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Dom.h"
-#include "platform/Export.h"
-#include "platform/FrameAllocator.h"
-#include "platform/Path.h"
-#include "platform/RefCount.h"
-#include "platform/SettingsMap.h"
+#include "platform/io/Dom.h"
+#include "platform/core/Export.h"
+#include "platform/core/FrameAllocator.h"
+#include "platform/io/Path.h"
+#include "platform/core/RefCount.h"
+#include "platform/settings/SettingsMap.h"
 
 #include <string_view>
 

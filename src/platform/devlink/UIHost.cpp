@@ -1,9 +1,9 @@
 #include "platform/devlink/UIHost.h"
 
-#include "platform/Chrome.h"
-#include "platform/Exception.h"
-#include "platform/FileBackingStoreIO.h"
-#include "platform/SettingsStore.h"
+#include "platform/host/Chrome.h"
+#include "platform/core/Exception.h"
+#include "platform/settings/FileBackingStoreIO.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <stdexcept>
 #include <string>

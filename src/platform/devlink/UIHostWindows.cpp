@@ -2,7 +2,7 @@
 // modal run and help.
 #include "platform/devlink/UIHost.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 #include "platform/devlink/PatternPageHandling.h"
 
 namespace Tess {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Export.h"
-#include "platform/Host.h"
-#include "platform/IPlugin.h"
-#include "platform/Signal.h"
+#include "platform/core/Export.h"
+#include "platform/host/Host.h"
+#include "platform/host/IPlugin.h"
+#include "platform/core/Signal.h"
 
 namespace Tess {
 

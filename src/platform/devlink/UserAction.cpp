@@ -1,6 +1,6 @@
 #include "platform/devlink/UserAction.h"
 
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "platform/devlink/UIHost.h"
 #include "platform/xul/ComboBox.h"
 #include "platform/xul/Controls.h"

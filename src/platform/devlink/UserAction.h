@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Exception.h"
-#include "platform/Export.h"
-#include "platform/FrameAllocator.h"
-#include "platform/Value.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Export.h"
+#include "platform/core/FrameAllocator.h"
+#include "platform/settings/Value.h"
 
 #include <optional>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "platform/shell/FileLinkRequest.h"
 
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "platform/shell/ShellLink.h"
 
 namespace Tess::Platform {

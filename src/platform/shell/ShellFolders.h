@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FrameAllocator.h"
+#include "platform/core/FrameAllocator.h"
 
 #include <string_view>
 

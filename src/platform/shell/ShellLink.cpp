@@ -1,8 +1,8 @@
 #include "platform/shell/ShellLink.h"
 
 #include "common/ByteOrder.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/AtomicFile.h"
+#include "platform/text/AnsiCodePage.h"
+#include "platform/io/AtomicFile.h"
 
 #include <cstddef>
 #include <stdexcept>

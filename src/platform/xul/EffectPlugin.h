@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Export.h"
-#include "platform/IPlugin.h"
+#include "platform/core/Export.h"
+#include "platform/host/IPlugin.h"
 
 namespace Tess::XUL {
 

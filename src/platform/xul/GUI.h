@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Export.h"
-#include "platform/RefCount.h"
-#include "platform/Signal.h"
+#include "platform/core/Export.h"
+#include "platform/core/RefCount.h"
+#include "platform/core/Signal.h"
 #include "platform/xul/Panels.h"
 #include "platform/xul/Window.h"
 

@@ -1,6 +1,6 @@
 #include "platform/xul/ListData.h"
 
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "platform/xul/ComboBox.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Export.h"
-#include "platform/RefCount.h"
+#include "platform/core/Export.h"
+#include "platform/core/RefCount.h"
 #include "platform/xul/Visible.h"
 
 namespace Tess::XUL {

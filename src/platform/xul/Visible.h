@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Export.h"
-#include "platform/FrameAllocator.h"
-#include "platform/RefCount.h"
-#include "platform/Signal.h"
+#include "platform/core/Export.h"
+#include "platform/core/FrameAllocator.h"
+#include "platform/core/RefCount.h"
+#include "platform/core/Signal.h"
 
 #include <utility>
 

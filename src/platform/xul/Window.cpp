@@ -1,8 +1,8 @@
 #include "platform/xul/Window.h"
 
-#include "platform/Dom.h"
-#include "platform/Exception.h"
-#include "platform/TextConversion.h"
+#include "platform/io/Dom.h"
+#include "platform/core/Exception.h"
+#include "platform/text/TextConversion.h"
 #include "platform/xul/ComboBox.h"
 #include "platform/xul/Controls.h"
 #include "platform/xul/Panels.h"

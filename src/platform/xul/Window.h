@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Export.h"
-#include "platform/FrameAllocator.h"
-#include "platform/UIServices.h"
+#include "platform/core/Export.h"
+#include "platform/core/FrameAllocator.h"
+#include "platform/host/UIServices.h"
 #include "platform/xul/Visible.h"
 
 #include <string_view>

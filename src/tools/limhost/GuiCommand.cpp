@@ -1,6 +1,6 @@
 #include "tools/limhost/GuiCommand.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 #include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
 #include "tools/limhost/UiSession.h"
 #include "xulwidgets/FrontEnd.h"

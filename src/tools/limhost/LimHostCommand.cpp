@@ -9,10 +9,10 @@
 #include "plugins/latentimagemarkpack/plugin/PatternListFile.h"
 #include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
 
-#include "platform/Dom.h"
-#include "platform/Exception.h"
-#include "platform/Registry.h"
-#include "platform/TextConversion.h"
+#include "platform/io/Dom.h"
+#include "platform/core/Exception.h"
+#include "platform/settings/Registry.h"
+#include "platform/text/TextConversion.h"
 #include "platform/devlink/PTPlugin.h"
 #include "platform/devlink/UIHost.h"
 

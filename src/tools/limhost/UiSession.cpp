@@ -1,7 +1,7 @@
 #include "tools/limhost/UiSession.h"
 
-#include "platform/Exception.h"
-#include "platform/TextConversion.h"
+#include "platform/core/Exception.h"
+#include "platform/text/TextConversion.h"
 #include "platform/devlink/UserAction.h"
 #include "platform/xul/ComboBox.h"
 #include "platform/xul/Controls.h"

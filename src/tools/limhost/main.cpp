@@ -1,6 +1,6 @@
 // limhost: the driver framework's host as a command. See LimHostCommand.h.
 #include "tools/limhost/LimHostCommand.h"
-#include "platform/PendingFiles.h"
+#include "platform/io/PendingFiles.h"
 
 #include <iostream>
 

@@ -2,8 +2,8 @@
 
 #include "patternformat/DotCellCatalogue.h"
 #include "patternformat/DotCellParser.h"
-#include "platform/FileBackingStoreIO.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/FileBackingStoreIO.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <stdexcept>
 

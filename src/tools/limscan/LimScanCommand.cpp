@@ -1,8 +1,8 @@
 #include "tools/limscan/LimScanCommand.h"
 
 #include "patternformat/DotCellCatalogue.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/TextConversion.h"
+#include "platform/text/AnsiCodePage.h"
+#include "platform/text/TextConversion.h"
 #include "tools/limscan/DebugPicture.h"
 #include "tools/limscan/PageImage.h"
 #include "tools/limscan/TrackingReader.h"

@@ -1,6 +1,6 @@
 #include "tools/limscan/PageImage.h"
 
-#include "platform/FileRead.h"
+#include "platform/io/FileRead.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // limscan: recovers the tracking record from a pattern page. See LimScanCommand.h.
 #include "tools/limscan/LimScanCommand.h"
-#include "platform/PendingFiles.h"
+#include "platform/io/PendingFiles.h"
 
 #include <iostream>
 

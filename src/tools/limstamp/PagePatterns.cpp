@@ -4,9 +4,9 @@
 #include "plugins/latentimagemarkpack/generation/GenerationError.h"
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/renderer/TrackingData.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileRead.h"
-#include "platform/TextConversion.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/io/FileRead.h"
+#include "platform/text/TextConversion.h"
 #include "tools/limstamp/StampError.h"
 #include "tools/patternfile/PatternFile.h"
 

@@ -1,6 +1,6 @@
 #include "tools/limstamp/PdfOutput.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/io/AtomicFile.h"
 #include "tools/limstamp/PdfInput.h"
 #include "tools/limstamp/QpdfFailure.h"
 #include "tools/limstamp/StampError.h"

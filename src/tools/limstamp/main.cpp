@@ -1,7 +1,7 @@
 // limstamp: lays the latent-image pattern under every page of a PDF document,
 // on its own or as a print filter; see LimStampCommand.h.
 #include "tools/limstamp/LimStampCommand.h"
-#include "platform/PendingFiles.h"
+#include "platform/io/PendingFiles.h"
 
 #include <iostream>
 

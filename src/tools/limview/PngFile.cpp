@@ -1,6 +1,6 @@
 #include "tools/limview/PngFile.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/io/AtomicFile.h"
 
 #include <cerrno>
 #include <csetjmp>

@@ -1,7 +1,7 @@
 // limview: writes PNG previews of a pattern image file and of its simulated
 // photocopy. Usage: limview PAGE.lim OUTDIR; see LimView.h.
 #include "tools/limview/LimView.h"
-#include "platform/PendingFiles.h"
+#include "platform/io/PendingFiles.h"
 
 #include <iostream>
 

@@ -4,8 +4,8 @@
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
 #include "common/ByteOrder.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
-#include "platform/AtomicFile.h"
-#include "platform/TextConversion.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/text/TextConversion.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,5 +1,5 @@
-#include "platform/Dom.h"
-#include "platform/Exception.h"
+#include "platform/io/Dom.h"
+#include "platform/core/Exception.h"
 #include "platform/devlink/PrintTicketSchema.h"
 #include "support/TempDir.h"
 

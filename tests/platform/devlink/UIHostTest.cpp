@@ -1,5 +1,5 @@
 #include "platform/devlink/UIHost.h"
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

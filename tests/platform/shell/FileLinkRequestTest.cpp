@@ -1,7 +1,7 @@
 #include "platform/shell/FileLinkRequest.h"
 
 #include "support/LnkInfo.h"
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

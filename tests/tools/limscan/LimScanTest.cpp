@@ -1,6 +1,6 @@
 #include "tools/limscan/PageFixture.h"
 
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "support/RunProgram.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

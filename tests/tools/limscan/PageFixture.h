@@ -4,7 +4,7 @@
 // switch set, so the record's date, time and adapter address stay empty) and
 // the check of the record read back from them.
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "tools/limscan/TrackingReader.h"

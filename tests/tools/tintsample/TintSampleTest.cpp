@@ -1,6 +1,6 @@
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
 #include "common/ByteOrder.h"
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "support/RunProgram.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/SettingsStore.h"
-#include "platform/Signal.h"
-#include "platform/Transition.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/core/Signal.h"
+#include "platform/settings/Transition.h"
 #include "platform/devlink/UIHost.h"
 #include "platform/xul/ComboBox.h"
 #include "platform/xul/Controls.h"

@@ -1,6 +1,6 @@
 #include "plugins/latentimagemarkpack/dialogs/TrackingTextLimit.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/text/AnsiCodePage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "patternformat/DotCellParser.h"
-#include "platform/FrameAllocator.h"
+#include "platform/core/FrameAllocator.h"
 
 #include <cstdint>
 #include <string_view>

@@ -7,8 +7,8 @@
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/generation/ToAnsi.h"
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
-#include "platform/Path.h"
-#include "platform/TextConversion.h"
+#include "platform/io/Path.h"
+#include "platform/text/TextConversion.h"
 
 #include <cerrno>
 #include <string>

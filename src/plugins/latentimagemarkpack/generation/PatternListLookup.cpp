@@ -1,7 +1,7 @@
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 
-#include "platform/FileBackingStoreIO.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/FileBackingStoreIO.h"
+#include "platform/settings/SettingsStore.h"
 
 bool LookupPatternList(const Tess::Path& path, std::string_view modelIdentifier, std::int32_t darkPattern,
                        PatternCells& cells, std::string& problem)

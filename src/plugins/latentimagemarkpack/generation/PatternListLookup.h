@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
-#include "platform/Path.h"
+#include "platform/io/Path.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "plugins/latentimagemarkpack/generation/ToAnsi.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/TextConversion.h"
+#include "platform/text/AnsiCodePage.h"
+#include "platform/text/TextConversion.h"
 
 #include <cstring>
 

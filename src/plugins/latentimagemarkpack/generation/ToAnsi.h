@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FrameAllocator.h"
+#include "platform/core/FrameAllocator.h"
 
 // Re-encodes a narrow text in the framework's form (UTF-8) to the system ANSI
 // code page, with the code page's default character '?' for every character

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Dom.h"
-#include "platform/Host.h"
-#include "platform/RefCount.h"
-#include "platform/SettingsMap.h"
+#include "platform/io/Dom.h"
+#include "platform/host/Host.h"
+#include "platform/core/RefCount.h"
+#include "platform/settings/SettingsMap.h"
 #include "platform/xul/ComboBox.h"
 #include "platform/xul/Controls.h"
 #include "platform/xul/EffectPlugin.h"

@@ -2,7 +2,7 @@
 
 #include "plugins/latentimagemarkpack/plugin/SettingKeys.h"
 
-#include "platform/Host.h"
+#include "platform/host/Host.h"
 
 Tess::WString localiseText(const Tess::IPlugin& plugin, std::u16string_view text)
 {

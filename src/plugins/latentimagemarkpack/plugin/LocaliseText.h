@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FrameAllocator.h"
-#include "platform/IPlugin.h"
+#include "platform/core/FrameAllocator.h"
+#include "platform/host/IPlugin.h"
 
 #include <string_view>
 

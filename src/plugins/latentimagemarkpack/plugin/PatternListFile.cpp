@@ -3,10 +3,10 @@
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
 
-#include "platform/Dom.h"
-#include "platform/Exception.h"
-#include "platform/FileBackingStoreIO.h"
-#include "platform/Host.h"
+#include "platform/io/Dom.h"
+#include "platform/core/Exception.h"
+#include "platform/settings/FileBackingStoreIO.h"
+#include "platform/host/Host.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Path.h"
-#include "platform/SettingsMap.h"
-#include "platform/UIServices.h"
+#include "platform/io/Path.h"
+#include "platform/settings/SettingsMap.h"
+#include "platform/host/UIServices.h"
 
 // The user's pattern list file: "Qvxlim.xml" in the directory the host
 // configuration names ("tessellar.user.path"). Created once from the chrome

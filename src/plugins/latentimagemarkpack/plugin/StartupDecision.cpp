@@ -4,9 +4,9 @@
 #include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
 #include "plugins/latentimagemarkpack/plugin/SettingKeys.h"
 
-#include "platform/Exception.h"
-#include "platform/Registry.h"
-#include "platform/TextConversion.h"
+#include "platform/core/Exception.h"
+#include "platform/settings/Registry.h"
+#include "platform/text/TextConversion.h"
 #include "platform/devlink/UIHost.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "plugins/latentimagemarkpack/renderer/DibBlock.h"
-#include "platform/MonoBitmap.h"
-#include "platform/Palette.h"
+#include "platform/system/MonoBitmap.h"
+#include "platform/system/Palette.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include "common/ByteOrder.h"
 #include "patternformat/PatternFileFormat.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
-#include "platform/AtomicFile.h"
-#include "platform/TextConversion.h"
+#include "platform/io/AtomicFile.h"
+#include "platform/text/TextConversion.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Palette.h"
+#include "platform/system/Palette.h"
 
 #include <cstdint>
 #include <optional>

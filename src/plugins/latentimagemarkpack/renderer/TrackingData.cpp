@@ -1,7 +1,7 @@
 #include "plugins/latentimagemarkpack/renderer/TrackingData.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/TextConversion.h"
+#include "platform/text/AnsiCodePage.h"
+#include "platform/text/TextConversion.h"
 
 #include <algorithm>
 #include <utility>

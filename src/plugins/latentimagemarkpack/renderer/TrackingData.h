@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FrameAllocator.h"
-#include "platform/SystemInfo.h"
+#include "platform/core/FrameAllocator.h"
+#include "platform/system/SystemInfo.h"
 #include "plugins/latentimagemarkpack/renderer/SettingDlg.h"
 #include "plugins/latentimagemarkpack/renderer/TrackingRecord.h"
 

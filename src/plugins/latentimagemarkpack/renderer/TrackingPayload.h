@@ -1,7 +1,7 @@
 #pragma once
 
 #include "patternformat/PayloadFormat.h"
-#include "platform/FrameAllocator.h"
+#include "platform/core/FrameAllocator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "plugins/latentimagemarkpack/renderer/DibBlock.h"
 #include "plugins/latentimagemarkpack/renderer/RenderState.h"
-#include "platform/FrameAllocator.h"
+#include "platform/core/FrameAllocator.h"
 
 #include <cstdint>
 

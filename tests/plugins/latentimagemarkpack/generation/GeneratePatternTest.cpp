@@ -4,7 +4,7 @@
 #include "plugins/latentimagemarkpack/generation/GenerationError.h"
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // Pages and dialogs whose XUL lacks what the plug-in looks up, or is broken:
 // the plug-in skips what is missing and never fails.
-#include "platform/Chrome.h"
+#include "platform/host/Chrome.h"
 #include "support/ScopedEnv.h"
 #include "PageSession.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "platform/devlink/UserAction.h"
 #include "platform/xul/ComboBox.h"
 #include "platform/xul/Controls.h"

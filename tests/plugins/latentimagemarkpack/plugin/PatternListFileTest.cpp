@@ -1,7 +1,7 @@
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
 #include "plugins/latentimagemarkpack/plugin/LocaliseText.h"
 #include "plugins/latentimagemarkpack/plugin/PatternListFile.h"
-#include "platform/Chrome.h"
+#include "platform/host/Chrome.h"
 #include "support/ScopedEnv.h"
 #include "PluginHost.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Signal.h"
+#include "platform/core/Signal.h"
 #include "PageSession.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "platform/devlink/UIHost.h"
 #include "support/TempDir.h"
 

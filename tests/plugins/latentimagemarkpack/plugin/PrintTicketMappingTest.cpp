@@ -1,4 +1,4 @@
-#include "platform/Dom.h"
+#include "platform/io/Dom.h"
 #include "platform/devlink/PTPlugin.h"
 #include "PluginHost.h"
 

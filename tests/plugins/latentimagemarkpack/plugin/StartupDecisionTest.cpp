@@ -1,4 +1,4 @@
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>

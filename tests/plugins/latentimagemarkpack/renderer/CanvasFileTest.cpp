@@ -1,7 +1,7 @@
 #include "plugins/latentimagemarkpack/renderer/CanvasFile.h"
 
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 
 #include "support/TempDir.h"
 

@@ -9,7 +9,7 @@
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 #include "plugins/latentimagemarkpack/renderer/TrackingRecord.h"
 #include "plugins/latentimagemarkpack/renderer/WordMask.h"
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

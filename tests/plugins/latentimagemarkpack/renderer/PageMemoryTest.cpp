@@ -8,7 +8,7 @@
 #include "patternformat/PatternFileFormat.h"
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
-#include "platform/TextConversion.h"
+#include "platform/text/TextConversion.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,0 @@
-#include "platform/Base.h"
-
-namespace Tess {
-
-Base::~Base() = default;
-
-} // namespace Tess

@@ -1,0 +1,7 @@
+#include "platform/core/Base.h"
+
+namespace Tess {
+
+Base::~Base() = default;
+
+} // namespace Tess

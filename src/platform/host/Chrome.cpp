@@ -1,0 +1,90 @@
+#include "platform/host/Chrome.h"
+
+#include "platform/core/Exception.h"
+#include "platform/io/FileRead.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+
+namespace Tess::Chrome {
+namespace {
+
+constexpr std::string_view kScheme = "chrome://";
+constexpr std::size_t kMaxResourceBytes = std::size_t{16} << 20;
+
+[[noreturn]] void refuse(std::string_view location, const char* why)
+{
+    throw ResourceError("chrome location \"" + std::string(location) + "\" refused: " + why);
+}
+
+bool isSafeSegment(std::string_view segment)
+{
+    if (segment.empty() || segment == "." || segment == "..")
+        return false;
+    for (const char c : segment) {
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+Path libraryDirectory()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&root), &info) == 0 || info.dli_fname == nullptr)
+        return Path(".");
+    return Path(info.dli_fname).parent();
+}
+
+} // namespace
+
+Path root()
+{
+    const char* overridden = std::getenv("LIM_CHROME_DIR");
+    if (overridden != nullptr && *overridden != '\0')
+        return Path(overridden);
+    return libraryDirectory().join("chrome");
+}
+
+Path resolve(std::string_view location)
+{
+    if (location.substr(0, kScheme.size()) != kScheme)
+        refuse(location, "not a chrome:// location");
+    std::string_view rest = location.substr(kScheme.size());
+    Path path = root();
+    int segments = 0;
+    while (true) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view segment = rest.substr(0, slash);
+        if (!isSafeSegment(segment))
+            refuse(location, "empty, \".\" or \"..\" segment, backslash or control character");
+        path = path.join(segment);
+        ++segments;
+        if (slash == std::string_view::npos)
+            break;
+        rest.remove_prefix(slash + 1);
+    }
+    if (segments < 3)
+        refuse(location, "a package, a part and a file are needed");
+    return path;
+}
+
+String loadText(std::string_view location)
+{
+    const Path path = resolve(location);
+    Platform::FileContents contents = Platform::readRegularFile(path.native().c_str(), kMaxResourceBytes);
+    if (contents.status != Platform::FileContents::Status::Read)
+        throw ResourceError("cannot read chrome resource " + std::string(location) + " (" +
+                            std::string(path.native()) + "): " + contents.error);
+    return std::move(contents.bytes);
+}
+
+String contentLocation(std::string_view package, std::string_view file)
+{
+    String location(kScheme);
+    location.append(package).append("/content/").append(file);
+    return location;
+}
+
+} // namespace Tess::Chrome

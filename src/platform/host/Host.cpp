@@ -1,0 +1,115 @@
+#include "platform/host/Host.h"
+
+#include "platform/host/Chrome.h"
+#include "platform/core/Exception.h"
+
+#include <dlfcn.h>
+#include <string>
+
+namespace Tess {
+
+Host::Host(SettingsMap configuration) : configuration_(std::move(configuration)) {}
+
+Host::~Host()
+{
+    releasePlugins();
+    for (auto library = libraries_.rbegin(); library != libraries_.rend(); ++library)
+        dlclose(library->second);
+}
+
+void Host::releasePlugins() noexcept
+{
+    for (auto& loaded : plugins_) {
+        try {
+            loaded.plugin->onUnloading();
+        } catch (...) {
+            // A plug-in that fails to say goodbye is released all the same.
+        }
+    }
+    while (!plugins_.empty())
+        plugins_.pop_back();
+}
+
+void* Host::openLibrary(const Path& library)
+{
+    for (const auto& [path, handle] : libraries_) {
+        if (path == library.native())
+            return handle;
+    }
+    void* handle = dlopen(library.native().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = dlerror();
+        throw ResourceError("cannot load plug-in library " + std::string(library.native()) + ": " +
+                            (why ? why : "unknown error"));
+    }
+    try {
+        libraries_.emplace_back(library.native(), handle);
+    } catch (...) {
+        dlclose(handle);
+        throw;
+    }
+    return handle;
+}
+
+SmartPtr<IPlugin> Host::createPlugin(const Path& library, std::string_view name, Settings configuration)
+{
+    void* handle = openLibrary(library);
+    auto create = reinterpret_cast<CreatePluginFunction>(dlsym(handle, kCreatePluginExport));
+    if (create == nullptr)
+        throw ResourceError("plug-in library " + std::string(library.native()) + " has no export createPlugin");
+    const String requested(name);
+    SmartPtr<IPlugin> plugin(create(this, std::move(configuration), requested, nullptr, SmartPtr<RefCount>()));
+    if (!plugin)
+        return plugin;
+    addPlugin(plugin);
+    pluginCreated(requested);
+    return plugin;
+}
+
+void Host::addPlugin(SmartPtr<IPlugin> plugin)
+{
+    plugins_.push_back({std::move(plugin), true});
+}
+
+void Host::pluginCreated(const String& name)
+{
+    const String bundle = Chrome::contentLocation(name, "strings.xml");
+    try {
+        if (Chrome::resolve(bundle).fileExists())
+            uiServices_.addStringBundle(bundle);
+    } catch (const ResourceError&) {
+        // A name that cannot be a chrome package has no bundle.
+    }
+}
+
+Registry Host::registry() const
+{
+    return Registry(registryRoot_.native().empty() ? Registry::defaultRoot() : registryRoot_);
+}
+
+bool Host::isPluginEnabled(const IPlugin& plugin) const noexcept
+{
+    for (const LoadedPlugin& loaded : plugins_) {
+        if (loaded.plugin.get() == &plugin)
+            return loaded.enabled;
+    }
+    return false;
+}
+
+void Host::setPluginEnabled(const IPlugin& plugin, bool enabled) noexcept
+{
+    for (LoadedPlugin& loaded : plugins_) {
+        if (loaded.plugin.get() == &plugin)
+            loaded.enabled = enabled;
+    }
+}
+
+void Host::notifyLoaded()
+{
+    for (std::size_t i = 0; i < plugins_.size(); ++i) {
+        SmartPtr<IPlugin> plugin = plugins_[i].plugin;
+        plugin->onLoaded();
+    }
+}
+
+} // namespace Tess

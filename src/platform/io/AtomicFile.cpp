@@ -1,0 +1,236 @@
+#include "platform/io/AtomicFile.h"
+
+#include "platform/io/PendingFiles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tess::Platform {
+namespace {
+
+// Pieces one gather write may take.
+#ifdef IOV_MAX
+constexpr std::size_t kPiecesPerCall = IOV_MAX;
+#else
+constexpr std::size_t kPiecesPerCall = 16;  // the least any system allows
+#endif
+
+#ifdef NAME_MAX
+constexpr std::size_t kNameMax = NAME_MAX;
+#else
+constexpr std::size_t kNameMax = 255;
+#endif
+
+// Characters of the temporary name's random part.
+constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kRandomLength = 6;
+// Names tried before giving up (each collision means a file of that name exists).
+constexpr int kNameAttempts = 100;
+
+// The template of the temporary file for `path`: ".NAME.XXXXXX" in
+// the target's directory, so that the rename stays on one file system and a
+// file left by a crash tells what it was meant to become. A name too long
+// for that gets a short generic one.
+std::string temporaryTemplate(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string_view directory =
+        slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    constexpr std::string_view kSuffix = ".XXXXXX";
+    std::string temporary(directory);
+    if (!name.empty() && 1 + name.size() + kSuffix.size() <= kNameMax) {
+        temporary += '.';
+        temporary += name;
+    } else {
+        temporary += ".tmp";
+    }
+    temporary += kSuffix;
+    return temporary;
+}
+
+// Replaces the template's trailing X's with random name characters.
+void fillRandomPart(std::string& temporary)
+{
+    unsigned char random[kRandomLength];
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // No entropy yet (early boot): the address of the buffer, the
+        // process and a counter still make clashes unlikely, and a clash only
+        // costs another attempt.
+        static std::atomic<std::uint64_t> counter{0};
+        std::uint64_t mix = reinterpret_cast<std::uintptr_t>(&random) ^
+                            static_cast<std::uint64_t>(::getpid()) * 2654435761u ^ counter.fetch_add(1) * 40503u;
+        for (unsigned char& byte : random) {
+            mix = mix * 6364136223846793005u + 1442695040888963407u;
+            byte = static_cast<unsigned char>(mix >> 56);
+        }
+    }
+    const std::size_t start = temporary.size() - kRandomLength;
+    for (std::size_t i = 0; i < kRandomLength; ++i)
+        temporary[start + i] = kNameCharacters[random[i] % (sizeof kNameCharacters - 1)];
+}
+
+// Creates a new temporary file from `templ` with `mode` (the umask applies);
+// on success `templ` holds the name used.
+int createTemporary(std::string& templ, unsigned mode)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        fillRandomPart(templ);
+        const int fd = ::open(templ.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    abort();
+}
+
+bool AtomicFileWriter::open(const char* path, unsigned mode, Sync sync)
+{
+    if (fd_ >= 0) {
+        errno = EBUSY;
+        return false;
+    }
+    if (path == nullptr) {
+        errno = EINVAL;
+        return false;
+    }
+    if (*path == '\0') {
+        errno = ENOENT;
+        return false;
+    }
+    std::string temporary = temporaryTemplate(path);
+    // An interrupt between the file's creation and its entry in the pending
+    // files would leave it behind: interrupts wait until both are done.
+    const InterruptsHeld held;
+    const int fd = createTemporary(temporary, mode);
+    if (fd < 0)
+        return false;
+    fd_ = fd;
+    sync_ = sync;
+    temporary_ = std::move(temporary);
+    target_ = path;
+    pendingPlace_ = keepPendingFile(temporary_.c_str());
+    return true;
+}
+
+bool AtomicFileWriter::write(const void* bytes, std::size_t count)
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const char* data = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t written = ::write(fd_, data, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return fail();
+        if (written == 0) {
+            errno = EIO;
+            return fail();
+        }
+        data += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::write(const iovec* pieces, std::size_t count)
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    std::size_t first = 0;
+    while (first < count) {
+        if (pieces[first].iov_len == 0) {
+            ++first;
+            continue;
+        }
+        const auto batch = static_cast<int>(std::min(count - first, kPiecesPerCall));
+        const ssize_t written = ::writev(fd_, pieces + first, batch);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return fail();
+        if (written == 0) {
+            errno = EIO;
+            return fail();
+        }
+        // Step over what was written; a short write that ended inside a piece
+        // sends the rest of that piece on its own.
+        auto left = static_cast<std::size_t>(written);
+        while (first < count && left >= pieces[first].iov_len)
+            left -= pieces[first++].iov_len;
+        if (left > 0) {
+            if (!write(static_cast<const char*>(pieces[first].iov_base) + left, pieces[first].iov_len - left))
+                return false;
+            ++first;
+        }
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (sync_ == Sync::WaitForDisk && ::fsync(fd_) != 0)
+        return fail();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || std::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return fail();
+    forgetPendingFile(pendingPlace_);
+    pendingPlace_ = -1;
+    temporary_.clear();
+    target_.clear();
+    return true;
+}
+
+void AtomicFileWriter::abort()
+{
+    const int error = errno;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    forgetPendingFile(pendingPlace_);
+    pendingPlace_ = -1;
+    temporary_.clear();
+    target_.clear();
+    errno = error;
+}
+
+bool AtomicFileWriter::fail()
+{
+    abort();
+    return false;
+}
+
+bool writeFileAtomically(const char* path, std::string_view bytes, unsigned mode)
+{
+    AtomicFileWriter file;
+    return file.open(path, mode) && file.write(bytes) && file.commit();
+}
+
+} // namespace Tess::Platform

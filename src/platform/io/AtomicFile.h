@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/core/Export.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <sys/uio.h>
+
+namespace Tess::Platform {
+
+// Mode a file written in one step is created with unless the caller asks
+// for another; the process umask takes its bits away, as for any new file.
+constexpr unsigned kAtomicFileMode = 0666;
+
+// A file written in one step: the bytes go to a temporary file in the
+// target's directory (".NAME.XXXXXX", or ".tmp.XXXXXX" for a name too long
+// for that, X's random; created close-on-exec), which commit() renames over
+// the target, so that the path holds either its old content or the whole
+// new file. The new file is created with the mode asked for less the
+// process umask (which is never read or changed, so other threads are not
+// disturbed). While it is open the temporary file is kept in the pending
+// files (PendingFiles.h), so that an interrupted program can remove it.
+//
+// Every call returns false on failure with errno as the failing step set it.
+// After a failure the temporary file is already removed and every further
+// write or commit fails (EBADF); the target is left as it was. A writer destroyed
+// without commit() removes its temporary file.
+//
+// Not thread-safe: one writer belongs to one thread at a time.
+class TESS_API AtomicFileWriter {
+public:
+    // Whether commit() waits for the data to reach the disk (fsync) before
+    // the rename. Without waiting, a crash of the machine soon after may
+    // leave an empty or partial file under the target's name.
+    enum class Sync { WaitForDisk, NoWait };
+
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file for `path` (a UTF-8 file-system path) with
+    // `mode`. Fails with EBUSY while the writer has a file open; a finished
+    // writer may open again.
+    bool open(const char* path, unsigned mode = kAtomicFileMode, Sync sync = Sync::WaitForDisk);
+
+    // Appends bytes; retries interrupted writes and continues short ones.
+    bool write(const void* bytes, std::size_t count);
+    bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+
+    // Appends the pieces in order with as few system calls as the system's
+    // limit on pieces per call allows. The pieces are read, never changed.
+    bool write(const iovec* pieces, std::size_t count);
+
+    // Syncs when asked to at open(), closes and renames the file over the
+    // target. The writer is finished afterwards, whatever the outcome.
+    bool commit();
+
+    // Closes and removes the temporary file, leaving the target as it was.
+    // Keeps errno. Does nothing when nothing is open.
+    void abort();
+
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    bool fail();
+
+    int fd_ = -1;
+    int pendingPlace_ = -1;
+    Sync sync_ = Sync::WaitForDisk;
+    std::string temporary_;
+    std::string target_;
+};
+
+// Writes `bytes` to `path` in one step through AtomicFileWriter, waiting for
+// the disk before the rename. The file is created with `mode` less the
+// umask. Returns false on any failure with errno as the failing step set it;
+// the temporary file is removed and the target left as it was.
+TESS_API bool writeFileAtomically(const char* path, std::string_view bytes, unsigned mode = kAtomicFileMode);
+
+} // namespace Tess::Platform

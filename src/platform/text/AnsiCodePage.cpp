@@ -1,0 +1,78 @@
+#include "platform/text/AnsiCodePage.h"
+
+#include "platform/text/Iconv.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace Tess::Platform {
+namespace {
+
+constexpr unsigned kDefaultCodePage = 1252;
+constexpr unsigned kUtf8CodePage = 65001;
+constexpr unsigned kLargestCodePage = 65535;
+
+// Decimal digits only, no sign or blanks, 1 to 65535; anything else is unparsable.
+bool parseCodePage(const char* text, unsigned& codePage)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    unsigned long value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned long>(*p - '0');
+        if (value > kLargestCodePage)
+            return false;
+    }
+    if (value == 0)
+        return false;
+    codePage = static_cast<unsigned>(value);
+    return true;
+}
+
+std::string charsetOf(unsigned codePage)
+{
+    return codePage == kUtf8CodePage ? std::string("UTF-8") : "CP" + std::to_string(codePage);
+}
+
+} // namespace
+
+unsigned ansiCodePage()
+{
+    unsigned codePage = kDefaultCodePage;
+    if (!parseCodePage(std::getenv("LIM_ANSI_CODEPAGE"), codePage))
+        return kDefaultCodePage;
+    return codePage;
+}
+
+char ansiDefaultChar()
+{
+    return '?';
+}
+
+bool wideToCodePage(unsigned codePage, std::u16string_view wide, char replacement, String& out)
+{
+    out.clear();
+    const std::string charset = charsetOf(codePage);
+
+    // The converter reads UTF-16 as little-endian bytes.
+    String bytes(wide.size() * 2, '\0');
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(wide[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(wide[i] >> 8);
+    }
+    return convertCharset("UTF-16LE", charset.c_str(), bytes, std::string_view(&replacement, 1), out);
+}
+
+bool wideToAnsi(std::u16string_view wide, char replacement, String& out)
+{
+    return wideToCodePage(ansiCodePage(), wide, replacement, out);
+}
+
+bool codePageToNarrow(unsigned codePage, std::string_view bytes, String& out)
+{
+    return convertCharset(charsetOf(codePage).c_str(), "UTF-8", bytes, "\xEF\xBF\xBD", out);
+}
+
+} // namespace Tess::Platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/core/Export.h"
+#include "platform/core/FrameAllocator.h"
+
+#include <string_view>
+
+namespace Tess::Platform {
+
+// Re-encodes `input` from charset `from` to charset `to` (iconv names).
+// Every input character the target
+// charset cannot represent, and every malformed input sequence, becomes
+// `replacement` (already in the target encoding) and the conversion goes on.
+// Returns false, leaving `out` empty, when iconv does not know the pair.
+TESS_API bool convertCharset(const char* from, const char* to, std::string_view input,
+                             std::string_view replacement, String& out);
+
+} // namespace Tess::Platform

@@ -1,0 +1,205 @@
+#include "platform/io/AtomicFile.h"
+
+#include "support/ScopedFileSizeLimit.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <vector>
+
+using Tess::Platform::AtomicFileWriter;
+using Tess::Platform::writeFileAtomically;
+
+namespace {
+
+// The two ways to write a file in one step: whole, or streamed through a
+// writer in pieces of every kind (plain writes, gather writes with empty
+// pieces and with more pieces than one system call takes).
+struct WriteWay {
+    const char* name;
+    bool (*write)(const std::string& path, const std::string& bytes, unsigned mode);
+};
+
+bool WriteStreamed(const std::string& path, const std::string& bytes, unsigned mode)
+{
+    AtomicFileWriter file;
+    if (!file.open(path.c_str(), mode, AtomicFileWriter::Sync::NoWait))
+        return false;
+    const std::size_t head = bytes.size() / 3;
+    if (!file.write(std::string_view(bytes).substr(0, head)))
+        return false;
+    // The rest a byte a piece, with an empty piece after each.
+    std::vector<iovec> pieces;
+    for (std::size_t i = head; i < bytes.size(); ++i) {
+        pieces.push_back({const_cast<char*>(bytes.data() + i), 1});
+        pieces.push_back({nullptr, 0});
+    }
+    return file.write(pieces.data(), pieces.size()) && file.commit();
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes, unsigned mode)
+{
+    return writeFileAtomically(path.c_str(), bytes, mode);
+}
+
+const WriteWay kWays[] = {
+    {"whole", WriteWhole},
+    {"streamed", WriteStreamed},
+};
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+std::string Octal(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0%03o", value);
+    return text;
+}
+
+// Sets the process umask for the scope.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(saved_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t saved_;
+};
+
+// The file gets the mode asked for less the umask, new or replacing a file
+// of another mode; with no mode given, 0666 less the umask.
+TEST(AtomicFile, ModeIsTheOneAskedForLessTheUmask)
+{
+    const struct {
+        mode_t umask;
+        unsigned mode;
+        unsigned expected;
+    } cases[] = {{077, 0644, 0600}, {077, 0666, 0600}, {000, 0600, 0600}, {000, 0644, 0644}, {022, 0666, 0644},
+                 {027, 0664, 0640}};
+    TempDir dir;
+    for (const WriteWay& way : kWays) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", umask " + Octal(c.umask) + ", mode " + Octal(c.mode));
+            const ScopedUmask mask(c.umask);
+            const std::string path = dir.file("new");
+            ASSERT_TRUE(way.write(path, "fresh", c.mode));
+            EXPECT_EQ(ModeOf(path), c.expected);
+            ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+            ASSERT_TRUE(way.write(path, "again", c.mode));
+            EXPECT_EQ(ModeOf(path), c.expected);
+            ASSERT_EQ(::unlink(path.c_str()), 0);
+        }
+    }
+    const ScopedUmask mask(077);
+    ASSERT_TRUE(writeFileAtomically(dir.file("default").c_str(), "x"));
+    EXPECT_EQ(ModeOf(dir.file("default")), 0600u);
+}
+
+// The new content replaces the old whole, longer or shorter, and nothing
+// else is left in the folder; a name as long as the system allows is no
+// obstacle to the temporary file.
+TEST(AtomicFile, ContentsAreReplacedWhole)
+{
+    std::string large;
+    for (int i = 0; i < 3000; ++i)
+        large += static_cast<char>('a' + i % 26);
+    const std::string contents[] = {large, "short", std::string("with\0zero", 9), "", large + large};
+    for (const std::string& name : {std::string("target.bin"), std::string(255, 'n')}) {
+        TempDir dir;
+        const std::string path = dir.file(name);
+        for (const WriteWay& way : kWays) {
+            WriteFileBytes(path, std::string(5000, 'o'));
+            for (const std::string& bytes : contents) {
+                SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(name.size()) + "-byte name, " +
+                             std::to_string(bytes.size()) + " bytes");
+                ASSERT_TRUE(way.write(path, bytes, 0644));
+                EXPECT_EQ(ReadFileBytes(path), bytes);
+                EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{name});
+            }
+        }
+    }
+}
+
+// A write that cannot be completed returns false with the system's reason in
+// errno, leaves the folder as it was (an old file whole, no temporary file)
+// and fails every later call of the writer.
+TEST(AtomicFile, FailureLeavesTheOldFileAndNoTemporary)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("old"), "old content");
+    WriteFileBytes(dir.file("plain"), "x");
+    ASSERT_EQ(::mkdir(dir.file("taken").c_str(), 0755), 0);
+    const std::vector<std::string> before = DirectoryEntries(dir.path());
+
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {dir.file("missing/file"), ENOENT},  // no such folder
+        {dir.file("plain/file"), ENOTDIR},   // a file where the folder should be
+        {dir.file("taken"), EISDIR},         // a directory at the target: the rename fails
+        {"", ENOENT},
+    };
+    for (const WriteWay& way : kWays) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.path);
+            errno = 0;
+            EXPECT_FALSE(way.write(c.path, "new content", 0644));
+            EXPECT_EQ(errno, c.error) << std::strerror(errno);
+            EXPECT_EQ(DirectoryEntries(dir.path()), before);
+            EXPECT_TRUE(DirectoryEntries(dir.file("taken")).empty());
+        }
+    }
+
+    // Failing part way: a file size limit stops the data, even for root.
+    int error = 0;
+    bool laterWrite = true;
+    bool laterCommit = true;
+    {
+        const ScopedFileSizeLimit limit(256);
+        ASSERT_TRUE(limit.applied());
+        AtomicFileWriter file;
+        const bool opened = file.open(dir.file("old").c_str());
+        const std::string big(4096, 'n');
+        errno = 0;
+        const bool written = file.write(big);
+        error = errno;
+        laterWrite = file.write("x", 1);
+        laterCommit = file.commit();
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(file.isOpen());
+    }
+    EXPECT_EQ(error, EFBIG) << std::strerror(error);
+    EXPECT_FALSE(laterWrite);
+    EXPECT_FALSE(laterCommit);
+    EXPECT_EQ(ReadFileBytes(dir.file("old")), "old content");
+    EXPECT_EQ(DirectoryEntries(dir.path()), before);
+
+    // A writer dropped without commit() leaves the old file too.
+    {
+        AtomicFileWriter file;
+        ASSERT_TRUE(file.open(dir.file("old").c_str()));
+        ASSERT_TRUE(file.write("abandoned"));
+    }
+    EXPECT_EQ(ReadFileBytes(dir.file("old")), "old content");
+    EXPECT_EQ(DirectoryEntries(dir.path()), before);
+}
+
+} // namespace
