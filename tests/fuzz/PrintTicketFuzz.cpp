@@ -11,8 +11,8 @@
 #include "platform/core/Exception.h"
 #include "platform/devlink/PTPlugin.h"
 #include "platform/devlink/UIHost.h"
-#include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
-#include "plugins/latentimagemarkpack/plugin/SettingKeys.h"
+#include "plugins/latentimagemarkpack/vocabulary/PluginIdentity.h"
+#include "plugins/latentimagemarkpack/vocabulary/SettingKeys.h"
 #include "support/TempDir.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "tools/limhost/GuiCommand.h"
 
 #include "platform/core/Exception.h"
-#include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
+#include "plugins/latentimagemarkpack/vocabulary/PluginIdentity.h"
 #include "tools/limhost/UiSession.h"
 #include "xulwidgets/FrontEnd.h"
 #include "xulwidgets/Person.h"

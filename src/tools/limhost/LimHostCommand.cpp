@@ -7,7 +7,7 @@
 #endif
 
 #include "plugins/latentimagemarkpack/plugin/PatternListFile.h"
-#include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
+#include "plugins/latentimagemarkpack/vocabulary/PluginIdentity.h"
 
 #include "platform/io/Dom.h"
 #include "platform/core/Exception.h"

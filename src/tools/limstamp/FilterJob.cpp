@@ -1,5 +1,6 @@
 #include "tools/limstamp/FilterJob.h"
 
+#include "plugins/latentimagemarkpack/vocabulary/SettingKeys.h"
 #include "tools/limstamp/StampError.h"
 
 #include <cups/cups.h>
@@ -79,12 +80,12 @@ FilterJob ReadFilterJob(const std::vector<std::string>& arguments)
     job.input = arguments.size() == 6 ? arguments[5] : "-";
 
     const JobOptions options(arguments[4]);
-    job.stamp = options.Value("LipOn").value_or("") == "On";
+    job.stamp = options.Value(kLipOn).value_or("") == kLipOnValue;
     if (!job.stamp)
         return job;  // passed through as it is: the pattern's options do not matter
-    job.settings.dark = options.Value("EnhancedLIPDensity").value_or("") == "Thick";
-    job.settings.trackingText = options.Value("EnhancedLIPTrackingData").value_or("");
-    job.settings.serialNumber = options.Value("MFPSerialNo").value_or("");
+    job.settings.dark = options.Value(kEnhancedLipDensity).value_or("") == kDensityThick;
+    job.settings.trackingText = options.Value(kEnhancedLipTrackingData).value_or("");
+    job.settings.serialNumber = options.Value(kMfpSerialNo).value_or("");
     if (const std::optional<std::string> model = options.Value("LimModel")) {
         if (!ParseModelIndex(*model, job.settings.modelIndex))
             throw StampError("LimModel=" + *model + " is not a model index 0 to 15");

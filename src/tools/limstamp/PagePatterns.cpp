@@ -1,7 +1,7 @@
 #include "tools/limstamp/PagePatterns.h"
 
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
-#include "plugins/latentimagemarkpack/generation/GenerationError.h"
+#include "plugins/latentimagemarkpack/renderer/GenerationError.h"
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/renderer/TrackingData.h"
 #include "platform/io/AtomicFile.h"

@@ -9,18 +9,8 @@
 #include <vector>
 
 // Reader of pattern image files, the 600-dpi 1-bit page patterns the renderer
-// writes. File layout, little-endian, exactly 20 + S bytes:
-//
-//   0   4  magic: the byte 0x1B, then ASCII "LIM"
-//   4   4  header length, 20
-//   8   4  data length S = ceil(width / 32) x 4 x height
-//   12  4  width in pixels (signed 32-bit, must be positive)
-//   16  4  height in pixels (signed 32-bit, must be positive)
-//   20  S  the rows from the top of the image down, each ceil(width / 8) bytes
-//          with no padding; then zeros up to S bytes
-//
-// Within a row byte the most significant bit is the leftmost pixel; bit 0 is a
-// black dot, bit 1 white paper. The zero tail after the rows and the bits of a
+// writes, in the layout of patternformat/PatternFileFormat.h. The width and
+// height must be positive; the zero tail after the rows and the bits of a
 // row's last byte beyond the width are not checked.
 
 // Every reading failure. what() is one line naming what is wrong, e.g.

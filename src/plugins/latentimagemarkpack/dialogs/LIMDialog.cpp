@@ -1,7 +1,7 @@
 #include "plugins/latentimagemarkpack/dialogs/LIMDialog.h"
 
 #include "plugins/latentimagemarkpack/dialogs/TrackingTextLimit.h"
-#include "plugins/latentimagemarkpack/plugin/SettingKeys.h"
+#include "plugins/latentimagemarkpack/vocabulary/SettingKeys.h"
 
 namespace Tess::XUL {
 namespace {
@@ -19,8 +19,6 @@ constexpr char kResetButtonId[] = "but_LIPEnhancedResDef";
 constexpr char kVersionButtonId[] = "but_VerInf";
 
 // The density list's entries: Thin at index 0, Thick at index 1.
-constexpr char kThin[] = "Thin";
-constexpr char kThick[] = "Thick";
 constexpr int kThinIndex = 0;
 constexpr int kThickIndex = 1;
 
@@ -81,10 +79,10 @@ void LIMDialog::showDensity(const Value& density)
         return;
     const char* picture = nullptr;
     int index = -1;
-    if (density == Value(kThick)) {
+    if (density == Value(kDensityThick)) {
         picture = kThickPicture;
         index = kThickIndex;
-    } else if (density == Value(kThin)) {
+    } else if (density == Value(kDensityThin)) {
         picture = kThinPicture;
         index = kThinIndex;
     } else {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/core/FrameAllocator.h"
+#include "plugins/latentimagemarkpack/renderer/TrackingRecord.h"
 
 #include <cstddef>
 
-// The supplementary tracking text keeps at most this many bytes in the ANSI code page.
-constexpr std::size_t kMaxTrackingTextBytes = 32;
+// The supplementary tracking text keeps at most this many bytes in the ANSI
+// code page: what its slot of the tracking record holds (32).
+constexpr std::size_t kMaxTrackingTextBytes = TrackingRecord::kTrackingBytes;
 
 // Shortens `text` from its end, whole characters at a time (a surrogate pair
 // is one character), until it measures at most `maxBytes` in the system ANSI

@@ -2,7 +2,7 @@
 #include "elipGenerateOPS.h"
 
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
-#include "plugins/latentimagemarkpack/generation/GenerationError.h"
+#include "plugins/latentimagemarkpack/renderer/GenerationError.h"
 
 #include <new>
 #include <type_traits>

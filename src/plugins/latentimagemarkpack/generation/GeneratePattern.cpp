@@ -2,11 +2,12 @@
 
 #include "patternformat/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
-#include "plugins/latentimagemarkpack/generation/GenerationError.h"
 #include "plugins/latentimagemarkpack/generation/ModelTable.h"
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/generation/ToAnsi.h"
+#include "plugins/latentimagemarkpack/renderer/GenerationError.h"
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
+#include "plugins/latentimagemarkpack/renderer/TrackingRecord.h"
 #include "platform/io/Path.h"
 #include "platform/text/TextConversion.h"
 
@@ -17,8 +18,8 @@
 
 namespace {
 
-// The extra text's slot keeps 64 bytes; generation passes at most 63.
-constexpr std::size_t kExtraTextLimit = 63;
+// The extra text's slot keeps 64 bytes; generation passes one byte fewer (63).
+constexpr std::size_t kExtraTextLimit = TrackingRecord::kExtraBytes - 1;
 
 // Whether anything is at `path` (a file of any kind, or something the
 // system will not let us look at); a missing entry is the only "no".

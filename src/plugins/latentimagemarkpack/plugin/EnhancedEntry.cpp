@@ -1,7 +1,7 @@
 // The Enhanced entry of the pattern list and the settings it stands for.
 #include "plugins/latentimagemarkpack/plugin/LatentImageMarkPackPlugin.h"
 #include "plugins/latentimagemarkpack/plugin/LocaliseText.h"
-#include "plugins/latentimagemarkpack/plugin/SettingKeys.h"
+#include "plugins/latentimagemarkpack/vocabulary/SettingKeys.h"
 
 #include <string>
 

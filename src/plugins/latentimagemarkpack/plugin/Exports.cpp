@@ -1,6 +1,6 @@
 // The driver plug-in factory export.
 #include "plugins/latentimagemarkpack/plugin/LatentImageMarkPackPlugin.h"
-#include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
+#include "plugins/latentimagemarkpack/vocabulary/PluginIdentity.h"
 
 #include <new>
 #include <type_traits>

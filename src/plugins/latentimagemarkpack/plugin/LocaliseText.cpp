@@ -1,6 +1,6 @@
 #include "plugins/latentimagemarkpack/plugin/LocaliseText.h"
 
-#include "plugins/latentimagemarkpack/plugin/SettingKeys.h"
+#include "plugins/latentimagemarkpack/vocabulary/SettingKeys.h"
 
 #include "platform/host/Host.h"
 

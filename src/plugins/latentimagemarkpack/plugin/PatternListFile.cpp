@@ -1,7 +1,7 @@
 #include "plugins/latentimagemarkpack/plugin/PatternListFile.h"
 
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
-#include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
+#include "plugins/latentimagemarkpack/vocabulary/PluginIdentity.h"
 
 #include "platform/io/Dom.h"
 #include "platform/core/Exception.h"

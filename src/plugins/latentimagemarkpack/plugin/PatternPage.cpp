@@ -3,8 +3,8 @@
 #include "plugins/latentimagemarkpack/dialogs/LIMDialog.h"
 #include "plugins/latentimagemarkpack/plugin/LatentImageMarkPackPlugin.h"
 #include "plugins/latentimagemarkpack/plugin/PatternListFile.h"
-#include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
-#include "plugins/latentimagemarkpack/plugin/SettingKeys.h"
+#include "plugins/latentimagemarkpack/vocabulary/PluginIdentity.h"
+#include "plugins/latentimagemarkpack/vocabulary/SettingKeys.h"
 
 namespace Tess::XUL {
 namespace {
@@ -93,7 +93,7 @@ void LatentImageMarkPackPlugin::onLipOnChanged(const ModelSelectionChange& chang
         patternList_ = gui_->findControl<ComboBox>(kPatternListId);
     if (!patternList_ || !isEnhancedSelected())
         return;
-    if (change.value == Value("On")) {
+    if (change.value == Value(kLipOnValue)) {
         setControlsEnabled(true, editButton_, overlayCheckBox_);
         setControlsEnabled(false, addButton_, removeButton_);
     } else {

@@ -2,8 +2,8 @@
 // keys, the ticket carries their Lim copies; both conversions run only in the
 // enhanced mode.
 #include "plugins/latentimagemarkpack/plugin/LatentImageMarkPackPlugin.h"
-#include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
-#include "plugins/latentimagemarkpack/plugin/SettingKeys.h"
+#include "plugins/latentimagemarkpack/vocabulary/PluginIdentity.h"
+#include "plugins/latentimagemarkpack/vocabulary/SettingKeys.h"
 
 #include <string_view>
 

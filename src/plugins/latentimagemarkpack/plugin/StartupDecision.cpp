@@ -1,8 +1,8 @@
 // The start-up decision: whether the feature is offered for this printer, and
 // the printer's plug-in list that follows from it.
 #include "plugins/latentimagemarkpack/plugin/LatentImageMarkPackPlugin.h"
-#include "plugins/latentimagemarkpack/plugin/PluginIdentity.h"
-#include "plugins/latentimagemarkpack/plugin/SettingKeys.h"
+#include "plugins/latentimagemarkpack/vocabulary/PluginIdentity.h"
+#include "plugins/latentimagemarkpack/vocabulary/SettingKeys.h"
 
 #include "platform/core/Exception.h"
 #include "platform/settings/Registry.h"

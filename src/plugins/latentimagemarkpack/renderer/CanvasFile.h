@@ -2,17 +2,10 @@
 
 #include <cstdint>
 
-// Writes the pattern image file of a 1-bit canvas (see PatternCanvas.h).
-// File layout, little-endian, exactly 20 + S bytes:
-//
-//   0   4  magic: 0x1B 'L' 'I' 'M'
-//   4   4  header length, 20
-//   8   4  data length S = ceil(width / 32) x 4 x height (the canvas biSizeImage)
-//   12  4  width in pixels
-//   16  4  height in pixels
-//   20  S  the rows from the top of the image down, each ceil(width / 8) bytes
-//          with no padding, canvas bit order (most significant bit leftmost,
-//          0 = black dot); then zeros up to S bytes
+// Writes the pattern image file of a 1-bit canvas (see PatternCanvas.h), in
+// the layout of patternformat/PatternFileFormat.h: the header, then the rows
+// from the top of the image down in the canvas's bit order, then zeros up to
+// the canvas's image size.
 //
 // `path` is a zero-terminated UTF-16 path. The file is written under a
 // temporary name in the target's directory and renamed into place once

@@ -1,7 +1,7 @@
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
 
-#include "plugins/latentimagemarkpack/generation/GenerationError.h"
 #include "plugins/latentimagemarkpack/renderer/CanvasFile.h"
+#include "plugins/latentimagemarkpack/renderer/GenerationError.h"
 #include "plugins/latentimagemarkpack/renderer/LayoutPattern.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 #include "plugins/latentimagemarkpack/renderer/RenderState.h"
@@ -25,12 +25,20 @@ std::string CanvasFailure(std::int32_t width, std::int32_t height)
     return "a page of " + size + " does not fit in memory";
 }
 
-std::string WordMaskFailure()
+std::string WordMaskFailureText(WordMaskFailure failure)
 {
-    const std::int32_t dpi = ScreenDpi();
-    if (dpi != kDefaultScreenDpi)
-        return "the word cannot be drawn at a screen resolution of " + std::to_string(dpi) +
+    switch (failure) {
+    case WordMaskFailure::TooLarge:
+        return "the word cannot be drawn at a screen resolution of " + std::to_string(ScreenDpi()) +
                " dpi (LIM_SCREEN_DPI): its characters are too large to draw";
+    case WordMaskFailure::NoMemory:
+        return "out of memory";
+    case WordMaskFailure::NoCanvas:
+        return "the word cannot be drawn: the page has no canvas";
+    case WordMaskFailure::NoFace:
+    case WordMaskFailure::None:
+        break;
+    }
     return "the word cannot be drawn: no usable font face";
 }
 
@@ -63,8 +71,9 @@ bool CSettingDlg::GeneratePatternImage(const char* tracking, const char16_t* out
         state->canvasBitCount = DibBitCount(canvas.data());
         state->record = record;
 
-        if (!BuildWordMask(*state)) {
-            FailGeneration(WordMaskFailure());
+        WordMaskFailure maskFailure = WordMaskFailure::None;
+        if (!BuildWordMask(*state, WordLines::Touching, &maskFailure)) {
+            FailGeneration(WordMaskFailureText(maskFailure));
             return false;
         }
         if (LayoutPattern(*state, backgroundCells, wordCells) <= 0) {

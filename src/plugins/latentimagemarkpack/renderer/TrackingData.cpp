@@ -12,12 +12,6 @@ namespace {
 
 constexpr char kTestSwitch[] = "KORAL_LIM_TEST";
 
-// Longest texts kept in the record's slots, terminator not counted.
-constexpr std::size_t kUserNameBytes = 20;
-constexpr std::size_t kTrackingTextBytes = 32;
-constexpr std::size_t kExtraTextBytes = 64;
-constexpr std::size_t kSerialBytes = 10;
-
 // "YYMMDDhhmmss" into the date slot. False when it does not fit in 12 characters.
 bool WriteDateTime(TrackingRecord& record, const Tess::Platform::LocalTime& time)
 {
@@ -62,7 +56,7 @@ void WriteUserName(TrackingRecord& record, const Tess::WString& userName)
     Tess::String name;
     if (!Tess::Platform::wideToAnsi(userName, '_', name))
         name = Tess::toNarrow(userName);
-    CopyIntoSlot(record, TrackingRecord::kUserOffset, name.c_str(), kUserNameBytes);
+    CopyIntoSlot(record, TrackingRecord::kUserOffset, name.c_str(), TrackingRecord::kUserBytes);
 }
 
 // The sources of the job being rendered on this thread, if one holds them.
@@ -118,9 +112,9 @@ int CollectTrackingData(const CSettingDlg& holder, TrackingRecord& record, const
 
     WriteUserName(record, sources.userName);
 
-    CopyHolderText(record, TrackingRecord::kTrackingOffset, holder.trackingText, kTrackingTextBytes);
-    CopyHolderText(record, TrackingRecord::kExtraOffset, holder.extraText, kExtraTextBytes);
-    CopyHolderText(record, TrackingRecord::kSerialOffset, holder.serialText, kSerialBytes);
+    CopyHolderText(record, TrackingRecord::kTrackingOffset, holder.trackingText, TrackingRecord::kTrackingBytes);
+    CopyHolderText(record, TrackingRecord::kExtraOffset, holder.extraText, TrackingRecord::kExtraBytes);
+    CopyHolderText(record, TrackingRecord::kSerialOffset, holder.serialText, TrackingRecord::kSerialBytes);
     return 1;
 }
 
@@ -134,7 +128,7 @@ int CollectTrackingData(const CSettingDlg& holder, TrackingRecord& record)
 void CopyCallTexts(TrackingRecord& record, const char* trackingText, const char* serialNumber,
                    const char* extraText)
 {
-    CopyIntoSlot(record, TrackingRecord::kTrackingOffset, trackingText ? trackingText : "", kTrackingTextBytes);
-    CopyIntoSlot(record, TrackingRecord::kSerialOffset, serialNumber ? serialNumber : "", kSerialBytes);
-    CopyIntoSlot(record, TrackingRecord::kExtraOffset, extraText ? extraText : "", kExtraTextBytes);
+    CopyIntoSlot(record, TrackingRecord::kTrackingOffset, trackingText ? trackingText : "", TrackingRecord::kTrackingBytes);
+    CopyIntoSlot(record, TrackingRecord::kSerialOffset, serialNumber ? serialNumber : "", TrackingRecord::kSerialBytes);
+    CopyIntoSlot(record, TrackingRecord::kExtraOffset, extraText ? extraText : "", TrackingRecord::kExtraBytes);
 }

@@ -19,6 +19,12 @@ struct TrackingRecord {
     static constexpr std::size_t kTrackingOffset = 131, kTrackingSize = 33;      // tracking text, <= 32 bytes
     static constexpr std::size_t kSize = 164;
 
+    // Longest text each slot keeps: its size less the terminator.
+    static constexpr std::size_t kSerialBytes = kSerialSize - 1;      // 10
+    static constexpr std::size_t kUserBytes = kUserSize - 1;          // 20
+    static constexpr std::size_t kExtraBytes = kExtraSize - 1;        // 64
+    static constexpr std::size_t kTrackingBytes = kTrackingSize - 1;  // 32
+
     std::array<char, kSize> bytes{};
 
     char* slot(std::size_t offset) { return bytes.data() + offset; }

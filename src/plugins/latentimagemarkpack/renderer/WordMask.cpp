@@ -324,37 +324,39 @@ bool LayOutLine(FT_Face face, const WordMaskMetrics& metrics, const Tess::WStrin
 }
 
 // Sets the face to the em height for the screen resolution and derives its
-// text metrics.
-bool SizeWordFace(FT_Face face, WordMaskMetrics& metrics)
+// text metrics from its vertical metrics `units`.
+bool SizeWordFace(FT_Face face, const FaceVerticalMetrics& units, WordMaskMetrics& metrics)
 {
     // A negative character height is the em height in pixels.
     const std::int32_t height = WordFontHeight(ScreenDpi());
     if (height >= 0)
         return false;
     const std::int32_t emPx = -height;
-    FaceVerticalMetrics units;
-    if (!ReadVerticalMetrics(face, units))
-        return false;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emPx)) != 0)
         return false;
     metrics = ScaleWordMaskMetrics(units, emPx);
     return true;
 }
 
-// Draws the word lines into a white mask.
-bool DrawWordLines(const MaskRows& mask, WordLines lines)
+// Draws the word lines into a white mask. A face that opens and reads but
+// cannot be sized or rasterised at the screen resolution's em height is too
+// large: FreeType refuses sizes and outlines beyond its limits.
+WordMaskFailure DrawWordLines(const MaskRows& mask, WordLines lines)
 {
     WordFace source;
     if (!MatchWordFace(source))
-        return false;
+        return WordMaskFailure::NoFace;
     FreeTypeLibrary library;
     FreeTypeFace face(library.library, source);
+    FaceVerticalMetrics units;
+    if (face.face == nullptr || !ReadVerticalMetrics(face.face, units))
+        return WordMaskFailure::NoFace;
     WordMaskMetrics metrics;
-    if (face.face == nullptr || !SizeWordFace(face.face, metrics))
-        return false;
+    if (!SizeWordFace(face.face, units, metrics))
+        return WordMaskFailure::TooLarge;
     WordLine line;
     if (!LayOutLine(face.face, metrics, WordMaskText(), line))
-        return false;
+        return WordMaskFailure::TooLarge;
 
     // Line i starts at (0, trunc(i x s)), s the line step divided by the
     // cosine of 45 degrees, all in single precision: consecutive lines lie one
@@ -374,7 +376,7 @@ bool DrawWordLines(const MaskRows& mask, WordLines lines)
         for (const Placement& placement : line.placements)
             PaintGlyph(mask, *placement.image, placement.leftPx, top + placement.topPx);
     }
-    return true;
+    return WordMaskFailure::None;
 }
 
 } // namespace
@@ -487,23 +489,35 @@ int BuildWordMask(RenderState& state) noexcept
     return BuildWordMask(state, WordLines::Touching);
 }
 
-int BuildWordMask(RenderState& state, WordLines lines) noexcept
+int BuildWordMask(RenderState& state, WordLines lines, WordMaskFailure* failure) noexcept
 {
-    if (state.canvas == nullptr)
+    WordMaskFailure ignored = WordMaskFailure::None;
+    WordMaskFailure& why = failure != nullptr ? *failure : ignored;
+    why = WordMaskFailure::None;
+    if (state.canvas == nullptr) {
+        why = WordMaskFailure::NoCanvas;
         return 0;
+    }
     try {
         const std::int32_t widthPx = DibWidth(state.canvas);
         const std::int32_t heightPx = DibHeight(state.canvas);
         // The mask is drawn straight into its device-independent form: the
         // layout a monochrome bitmap converts to (info header, colour table
         // black then white, bottom-up rows padded to 4 bytes), white all over.
-        DibBlock mask = CreateCanvas(widthPx, heightPx);
-        if (mask.empty())
+        if (widthPx <= 0 || heightPx <= 0) {
+            why = WordMaskFailure::NoCanvas;
             return 0;
+        }
+        DibBlock mask = CreateCanvas(widthPx, heightPx);
+        if (mask.empty()) {
+            why = WordMaskFailure::NoMemory;
+            return 0;
+        }
         WriteLe32(mask.data() + kXPelsPerMeterOffset, 0);
         WriteLe32(mask.data() + kYPelsPerMeterOffset, 0);
         const MaskRows rows{DibPixelBits(mask.data()), widthPx, heightPx, DibRowStride(widthPx, 1)};
-        if (!DrawWordLines(rows, lines))
+        why = DrawWordLines(rows, lines);
+        if (why != WordMaskFailure::None)
             return 0;
 
         // Paint the strips outside the margins white (x, y, width, height).
@@ -518,8 +532,10 @@ int BuildWordMask(RenderState& state, WordLines lines) noexcept
         AttachMask(state, std::move(mask));
         return 1;
     } catch (const std::bad_alloc&) {
+        why = WordMaskFailure::NoMemory;
         return 0;
     } catch (const std::length_error&) {
+        why = WordMaskFailure::NoMemory;
         return 0;
     }
 }

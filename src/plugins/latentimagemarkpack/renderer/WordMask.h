@@ -88,15 +88,24 @@ enum class WordLines {
     All,       // every one of the H lines, H the mask height
 };
 
+// Why BuildWordMask drew no mask.
+enum class WordMaskFailure {
+    None,
+    NoCanvas,  // no canvas, or one whose width or height is not positive
+    NoFace,    // fontconfig offers no face, or FreeType cannot open or read it
+    TooLarge,  // the characters at the screen resolution cannot be sized or drawn
+    NoMemory,  // the mask or the glyph images do not fit in memory
+};
+
 // Draws the word mask of the canvas size (read from the canvas header at
 // state.canvas), paints the strips outside state's margins white, stores the
 // mask as a packed 1-bit DIB (colour 0 black, colour 1 white) in
 // state.maskBlock and fills state.mask (AttachMask). Returns 1 when the mask
-// and its accessor are ready; 0 on any failure (no canvas, a size that is not
-// positive, no font, no memory), leaving the state unchanged. Runs on the
-// caller's thread; no exception leaves it.
+// and its accessor are ready; 0 on any failure, leaving the state unchanged,
+// with its cause in *failure when `failure` is not null (None after success).
+// Runs on the caller's thread; no exception leaves it.
 int BuildWordMask(RenderState& state) noexcept;
-int BuildWordMask(RenderState& state, WordLines lines) noexcept;
+int BuildWordMask(RenderState& state, WordLines lines, WordMaskFailure* failure = nullptr) noexcept;
 
 // Stores `mask` (a packed DIB, or empty) in state.maskBlock and fills
 // state.mask from it: mask header, width and height from the header, the

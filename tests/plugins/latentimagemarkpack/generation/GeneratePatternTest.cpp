@@ -1,7 +1,7 @@
 #include "patternformat/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
-#include "plugins/latentimagemarkpack/generation/GenerationError.h"
+#include "plugins/latentimagemarkpack/renderer/GenerationError.h"
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
 #include "platform/text/TextConversion.h"

@@ -247,10 +247,12 @@ TEST(WordMaskBuild, ScreenResolutionScalesTheWord)
     }
 }
 
-TEST(WordMaskBuild, FailuresReturnZeroAndLeaveTheStateAlone)
+TEST(WordMaskBuild, FailuresReturnZeroNameTheirCauseAndLeaveTheStateAlone)
 {
+    WordMaskFailure failure = WordMaskFailure::None;
     RenderState noCanvas;
-    EXPECT_EQ(BuildWordMask(noCanvas), 0);
+    EXPECT_EQ(BuildWordMask(noCanvas, WordLines::Touching, &failure), 0);
+    EXPECT_EQ(failure, WordMaskFailure::NoCanvas);
     EXPECT_TRUE(noCanvas.maskBlock.empty());
     EXPECT_EQ(noCanvas.mask.mask, nullptr);
 
@@ -259,9 +261,31 @@ TEST(WordMaskBuild, FailuresReturnZeroAndLeaveTheStateAlone)
     std::memset(empty.data() + 4, 0, 4);
     RenderState zeroWidth;
     zeroWidth.canvas = empty.data();
-    EXPECT_EQ(BuildWordMask(zeroWidth), 0);
+    failure = WordMaskFailure::None;
+    EXPECT_EQ(BuildWordMask(zeroWidth, WordLines::Touching, &failure), 0);
+    EXPECT_EQ(failure, WordMaskFailure::NoCanvas);
     EXPECT_TRUE(zeroWidth.maskBlock.empty());
     EXPECT_EQ(zeroWidth.mask.bits, nullptr);
+
+    // Characters beyond what FreeType sizes: the face is there, the size is not.
+    const DibBlock canvas = CreateCanvas(64, 64);
+    ScopedEnv dpi("LIM_SCREEN_DPI", "100000");
+    RenderState huge;
+    huge.canvas = const_cast<std::uint8_t*>(canvas.data());
+    EXPECT_EQ(BuildWordMask(huge, WordLines::Touching, &failure), 0);
+    EXPECT_EQ(failure, WordMaskFailure::TooLarge);
+    EXPECT_TRUE(huge.maskBlock.empty());
+}
+
+TEST(WordMaskBuild, SuccessClearsAnEarlierCause)
+{
+    const DibBlock canvas = CreateCanvas(64, 64);
+    ScopedEnv dpi("LIM_SCREEN_DPI", std::nullopt);
+    RenderState state;
+    state.canvas = const_cast<std::uint8_t*>(canvas.data());
+    WordMaskFailure failure = WordMaskFailure::TooLarge;
+    ASSERT_EQ(BuildWordMask(state, WordLines::Touching, &failure), 1);
+    EXPECT_EQ(failure, WordMaskFailure::None);
 }
 
 TEST(WordMaskBuild, AttachMaskFillsTheAccessorFromAGivenDib)

@@ -1,4 +1,4 @@
-#include "plugins/latentimagemarkpack/generation/GenerationError.h"
+#include "plugins/latentimagemarkpack/renderer/GenerationError.h"
 
 #include <exception>
 

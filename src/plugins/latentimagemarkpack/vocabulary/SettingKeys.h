@@ -2,8 +2,9 @@
 
 // Job settings of the feature. Text values unless noted.
 
-// Pattern printing on the page: "On" means on, anything else off.
+// Pattern printing on the page: kLipOnValue means on, anything else off.
 constexpr char kLipOn[] = "LipOn";
+constexpr char kLipOnValue[] = "On";
 // Overlay check box: "True" or "False".
 constexpr char kLipOverlay[] = "LipOverlay";
 // Key of the selected pattern; kEnhancedPattern selects the enhanced pattern.
@@ -20,9 +21,12 @@ constexpr char kLimSelectedPattern[] = "LimSelectedPattern";
 
 // Enhanced-mode settings.
 constexpr char kEnhancedLip[] = "EnhancedLIP";
-constexpr char kEnhancedLipDensity[] = "EnhancedLIPDensity";            // "Thin", "Thick" or "0"
+constexpr char kEnhancedLipDensity[] = "EnhancedLIPDensity";            // kDensityThin, kDensityThick or "0"
 constexpr char kEnhancedLipTrackingData[] = "EnhancedLIPTrackingData";  // wide text, at most 32 ANSI bytes
 constexpr char kMfpSerialNo[] = "MFPSerialNo";                          // wide text from the device
+// The two densities: the light and the dark cells.
+constexpr char kDensityThin[] = "Thin";
+constexpr char kDensityThick[] = "Thick";
 
 // Model settings the start-up decision reads.
 constexpr char kModelSelection[] = "ModelSelection";   // "Universal" and "Pinewood" rule the feature out
