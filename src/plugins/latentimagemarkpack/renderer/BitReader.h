@@ -23,7 +23,6 @@ public:
     // The next bit, 0 or 1.
     int ReadBit();
 
-    int BitsPerSymbol() const { return bitsPerSymbol_; }
     std::size_t SymbolCount() const { return symbols_.size(); }
     const Tess::Vector<std::uint8_t>& Symbols() const { return symbols_; }
     // Bits read so far (including reads past the end).

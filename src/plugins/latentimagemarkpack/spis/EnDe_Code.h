@@ -58,9 +58,7 @@ public:
 
     int DataLength() const { return dataLength_; }
     int BlockLength() const { return blockLength_; }
-    int SymbolSize() const { return symbolSize_; }
     int FieldSize() const { return fieldSize_; }
-    int RootCount() const { return rootCount_; }
     std::uint8_t FirstRoot() const { return firstRoot_; }
     std::uint8_t Primitive() const { return primitive_; }
     std::uint8_t InversePrimitive() const { return inversePrimitive_; }
