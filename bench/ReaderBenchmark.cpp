@@ -3,8 +3,8 @@
 // catalogue pair. The page is generated once, before the timing.
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
 #include "platform/text/TextConversion.h"
+#include "tools/imagefile/PageImage.h"
 #include "tools/limscan/CellPair.h"
-#include "tools/limscan/PageImage.h"
 #include "tools/limscan/TrackingReader.h"
 
 #include <benchmark/benchmark.h>

@@ -5,12 +5,12 @@
 #include "tools/limscan/PageFixture.h"
 
 #include "support/RunProgram.h"
+#include "tools/imagefile/PageImage.h"
+#include "tools/imagefile/PngFile.h"
 #include "tools/limscan/CellPair.h"
 #include "tools/limscan/LimScanCommand.h"
-#include "tools/limscan/PageImage.h"
 #include "tools/limscan/ScanReader.h"
 #include "tools/limview/Photocopy.h"
-#include "tools/limview/PngFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -7,8 +7,8 @@
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "tools/imagefile/PageImage.h"
 #include "tools/limscan/CellPair.h"
-#include "tools/limscan/PageImage.h"
 #include "tools/limscan/TrackingReader.h"
 #include "tools/limview/Photocopy.h"
 #include "tools/patternfile/PatternFile.h"

@@ -12,9 +12,10 @@
 //
 //   0x1B "LIM"       pattern file, read as it stands
 //   0x89 "PNG" ...   PNG of any colour type and bit depth, interlaced or not
+//                    (PngFile.h)
 //   "P1", "P4"       PBM, plain (ASCII digits) or raw (packed bits); 1 = black
-//   "P2", "P5"       PGM, plain or raw, maxval 1 to 65535; raw samples take one
-//                    byte when maxval < 256, else two, most significant first
+//                    (NetpbmFile.h)
+//   "P2", "P5"       PGM, plain or raw, maxval 1 to 65535 (NetpbmFile.h)
 //
 // Anything but a pattern file is reduced to one bit a pixel: black where the
 // luminance is below half of full scale (for PGM, where 2 x sample < maxval;
@@ -22,10 +23,6 @@
 // luminance with the weights 0.2126 R + 0.7152 G + 0.0722 B (or the file's own
 // cHRM primaries); transparent and partly transparent pixels are first laid
 // over white paper.
-//
-// Netpbm headers may hold '#' comments up to the end of the line; so may the
-// plain pixel data. Only the first image of a Netpbm stream is read; bytes
-// after it are ignored.
 //
 // Limits: PNG, PBM and PGM images of more than 2^31 pixels are refused, as
 // are images whose pixels cannot fit in the data that is there (a raw raster

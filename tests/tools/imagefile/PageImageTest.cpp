@@ -1,6 +1,6 @@
-#include "tools/limscan/PageImage.h"
+#include "tools/imagefile/PageImage.h"
 
-#include "tools/limscan/PageImageSamples.h"
+#include "tools/imagefile/PageImageSamples.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
