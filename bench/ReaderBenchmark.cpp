@@ -4,8 +4,8 @@
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
 #include "platform/text/TextConversion.h"
 #include "tools/imagefile/PageImage.h"
-#include "tools/limscan/CellPair.h"
-#include "tools/limscan/TrackingReader.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/TrackingReader.h"
 
 #include <benchmark/benchmark.h>
 

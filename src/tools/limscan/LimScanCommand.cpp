@@ -5,7 +5,7 @@
 #include "platform/text/TextConversion.h"
 #include "tools/imagefile/PageImage.h"
 #include "tools/limscan/DebugPicture.h"
-#include "tools/limscan/TrackingReader.h"
+#include "tools/limscan/reading/TrackingReader.h"
 
 #include <algorithm>
 #include <cmath>

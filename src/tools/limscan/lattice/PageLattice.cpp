@@ -1,4 +1,4 @@
-#include "tools/limscan/PageLattice.h"
+#include "tools/limscan/lattice/PageLattice.h"
 
 #include "patternformat/BlockGeometry.h"
 

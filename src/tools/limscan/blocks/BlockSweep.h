@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/limscan/ModuleSource.h"
-#include "tools/limscan/TrackingRead.h"
+#include "tools/limscan/cells/ModuleSource.h"
+#include "tools/limscan/reading/TrackingRead.h"
 
 #include <vector>
 

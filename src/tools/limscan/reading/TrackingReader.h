@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/limscan/CellPair.h"
-#include "tools/limscan/TrackingRead.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/TrackingRead.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <vector>

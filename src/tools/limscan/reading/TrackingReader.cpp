@@ -1,10 +1,10 @@
-#include "tools/limscan/TrackingReader.h"
+#include "tools/limscan/reading/TrackingReader.h"
 
 #include "patternformat/BlockGeometry.h"
-#include "tools/limscan/BlockSweep.h"
-#include "tools/limscan/ModuleReader.h"
-#include "tools/limscan/PageLattice.h"
-#include "tools/limscan/ScanReader.h"
+#include "tools/limscan/blocks/BlockSweep.h"
+#include "tools/limscan/cells/ModuleReader.h"
+#include "tools/limscan/lattice/PageLattice.h"
+#include "tools/limscan/reading/ScanReader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tools/limscan/ReedSolomonDecoder.h"
+#include "tools/limscan/blocks/ReedSolomonDecoder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tools/limscan/PayloadAssembly.h"
+#include "tools/limscan/blocks/PayloadAssembly.h"
 
 #include "common/ByteOrder.h"
 #include "patternformat/BlockIdentifier.h"

@@ -1,4 +1,4 @@
-#include "tools/limscan/ScanCells.h"
+#include "tools/limscan/cells/ScanCells.h"
 
 #include "common/BitCount.h"
 #include "patternformat/PageGeometry.h"

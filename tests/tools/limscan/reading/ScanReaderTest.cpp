@@ -7,9 +7,9 @@
 #include "support/RunProgram.h"
 #include "tools/imagefile/PageImage.h"
 #include "tools/imagefile/PngFile.h"
-#include "tools/limscan/CellPair.h"
 #include "tools/limscan/LimScanCommand.h"
-#include "tools/limscan/ScanReader.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/ScanReader.h"
 #include "tools/limview/Photocopy.h"
 
 #include <gtest/gtest.h>

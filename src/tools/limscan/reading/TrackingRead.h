@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/limscan/PageLattice.h"
-#include "tools/limscan/PayloadAssembly.h"
+#include "tools/limscan/blocks/PayloadAssembly.h"
+#include "tools/limscan/lattice/PageLattice.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "tools/limscan/BlockSweep.h"
+#include "tools/limscan/blocks/BlockSweep.h"
 
-#include "tools/limscan/BlockReader.h"
+#include "tools/limscan/blocks/BlockReader.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/limscan/PageMap.h"
+#include "tools/limscan/lattice/PageMap.h"
 #include "tools/patternfile/PatternFile.h"
 
 // Refines a map that is within a few pixels of right, block by block. Blocks

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tools/limscan/CellPair.h"
-#include "tools/limscan/ModuleReader.h"
-#include "tools/limscan/ModuleSource.h"
-#include "tools/limscan/PageMap.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/cells/ModuleReader.h"
+#include "tools/limscan/cells/ModuleSource.h"
+#include "tools/limscan/lattice/PageMap.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstddef>

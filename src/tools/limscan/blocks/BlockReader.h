@@ -1,7 +1,7 @@
 #pragma once
 
 #include "patternformat/BlockGeometry.h"
-#include "tools/limscan/ModuleSource.h"
+#include "tools/limscan/cells/ModuleSource.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/limscan/BlockReader.h"
+#include "tools/limscan/blocks/BlockReader.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "tools/limscan/LatticeFrequencies.h"
+#include "tools/limscan/lattice/LatticeFrequencies.h"
 
 #include "common/BitCount.h"
 #include "patternformat/BlockGeometry.h"
-#include "tools/limscan/LeastSquares.h"
+#include "tools/limscan/lattice/LeastSquares.h"
 
 #include <algorithm>
 #include <array>

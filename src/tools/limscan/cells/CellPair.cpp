@@ -1,4 +1,4 @@
-#include "tools/limscan/CellPair.h"
+#include "tools/limscan/cells/CellPair.h"
 
 #include "patternformat/DotCellCatalogue.h"
 #include "patternformat/DotCellParser.h"

@@ -1,9 +1,9 @@
-#include "tools/limscan/ScanReader.h"
+#include "tools/limscan/reading/ScanReader.h"
 
-#include "tools/limscan/BlockLattice.h"
-#include "tools/limscan/BlockSweep.h"
-#include "tools/limscan/LatticeFit.h"
-#include "tools/limscan/ScanCells.h"
+#include "tools/limscan/blocks/BlockSweep.h"
+#include "tools/limscan/cells/ScanCells.h"
+#include "tools/limscan/lattice/BlockLattice.h"
+#include "tools/limscan/lattice/LatticeFit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tools/limscan/CellPair.h"
-#include "tools/limscan/ModuleSource.h"
-#include "tools/limscan/TrackingRead.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/cells/ModuleSource.h"
+#include "tools/limscan/reading/TrackingRead.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tools/limscan/ReedSolomonDecoder.h"
+#include "tools/limscan/blocks/ReedSolomonDecoder.h"
 
 #include "plugins/latentimagemarkpack/renderer/BlockCoding.h"
 #include "plugins/latentimagemarkpack/spis/EnDe_Code.h"

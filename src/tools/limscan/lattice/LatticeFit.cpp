@@ -1,8 +1,8 @@
-#include "tools/limscan/LatticeFit.h"
+#include "tools/limscan/lattice/LatticeFit.h"
 
-#include "tools/limscan/BlockLattice.h"
-#include "tools/limscan/BlockRefinement.h"
-#include "tools/limscan/LatticeFrequencies.h"
+#include "tools/limscan/lattice/BlockLattice.h"
+#include "tools/limscan/lattice/BlockRefinement.h"
+#include "tools/limscan/lattice/LatticeFrequencies.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "tools/limscan/BlockReader.h"
+#include "tools/limscan/blocks/BlockReader.h"
 
 #include "patternformat/BlockIdentifier.h"
 #include "patternformat/CodewordLayout.h"
 #include "patternformat/GroupMap.h"
 #include "patternformat/SymbolField.h"
 #include "patternformat/SymbolPacking.h"
-#include "tools/limscan/ReedSolomonDecoder.h"
+#include "tools/limscan/blocks/ReedSolomonDecoder.h"
 
 #include <array>
 #include <optional>

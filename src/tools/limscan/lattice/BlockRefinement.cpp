@@ -1,7 +1,7 @@
-#include "tools/limscan/BlockRefinement.h"
+#include "tools/limscan/lattice/BlockRefinement.h"
 
-#include "tools/limscan/BlockLattice.h"
-#include "tools/limscan/LeastSquares.h"
+#include "tools/limscan/lattice/BlockLattice.h"
+#include "tools/limscan/lattice/LeastSquares.h"
 
 #include <algorithm>
 #include <cmath>

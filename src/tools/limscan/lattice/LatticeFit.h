@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/limscan/PageMap.h"
+#include "tools/limscan/lattice/PageMap.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <string>

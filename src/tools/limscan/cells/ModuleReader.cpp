@@ -1,4 +1,4 @@
-#include "tools/limscan/ModuleReader.h"
+#include "tools/limscan/cells/ModuleReader.h"
 
 #include "common/BitCount.h"
 #include "patternformat/PageGeometry.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "patternformat/BlockGeometry.h"
-#include "tools/limscan/PageMap.h"
+#include "tools/limscan/lattice/PageMap.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstdint>

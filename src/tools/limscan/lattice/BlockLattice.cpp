@@ -1,4 +1,4 @@
-#include "tools/limscan/BlockLattice.h"
+#include "tools/limscan/lattice/BlockLattice.h"
 
 #include <algorithm>
 #include <cmath>
