@@ -3,9 +3,9 @@
 // catalogue pair. The page is generated once, before the timing.
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
 #include "platform/text/TextConversion.h"
-#include "tools/limscan/CellPair.h"
-#include "tools/limscan/PageImage.h"
-#include "tools/limscan/TrackingReader.h"
+#include "tools/imagefile/PageImage.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/TrackingReader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-// Little-endian fields, byte by byte so that they hold on any host and at any
-// alignment: bitmap headers, the pattern file, the tracking payload, shell
-// links. The one home of byte order for every part of the system.
+// Fixed-order fields, byte by byte so that they hold on any host and at any
+// alignment. Little-endian: bitmap headers, the pattern file, the tracking
+// payload, shell links; big-endian: PNG chunk lengths and 16-bit Netpbm
+// samples. The one home of byte order for every part of the system.
 
 inline std::uint16_t ReadLe16(const std::uint8_t* p)
 {
@@ -15,6 +16,18 @@ inline std::uint32_t ReadLe32(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Big-endian forms: most significant byte first.
+inline std::uint16_t ReadBe16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+
+inline std::uint32_t ReadBe32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
 }
 
 inline void WriteLe16(std::uint8_t* p, std::uint16_t value)

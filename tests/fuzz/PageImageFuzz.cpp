@@ -11,7 +11,7 @@
 // reader ignores chunk CRCs and zlib checksums so that mutated data reaches
 // the decoder.
 
-#include "tools/limscan/PageImage.h"
+#include "tools/imagefile/PageImage.h"
 
 #include <cstddef>
 #include <cstdint>

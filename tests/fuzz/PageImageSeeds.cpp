@@ -3,7 +3,7 @@
 //
 //   page_image_seeds DIRECTORY
 
-#include "tools/limscan/PageImageSamples.h"
+#include "tools/imagefile/PageImageSamples.h"
 
 #include <cctype>
 #include <cstdio>

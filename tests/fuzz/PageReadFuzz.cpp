@@ -12,8 +12,8 @@
 //
 // Any page may hold no record; a crash, a hang or a sanitizer report is a finding.
 
-#include "tools/limscan/CellPair.h"
-#include "tools/limscan/TrackingReader.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/TrackingReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "platform/system/MonoBitmap.h"
 
+#include "common/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -8,23 +10,6 @@
 namespace Tess::Platform {
 
 namespace {
-
-std::uint32_t readLe32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint16_t readLe16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-void writeLe32(std::uint8_t* p, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 constexpr std::uint32_t kInfoHeaderSize = 40;
 
@@ -93,16 +78,16 @@ void MonoBitmap::fillWhite(std::int32_t x, std::int32_t y, std::int32_t widthPx,
 
 int MonoBitmap::getDIBits(std::int32_t startRow, std::int32_t rowCount, void* bits, std::uint8_t* info) const noexcept
 {
-    if (info == nullptr || readLe32(info) != kInfoHeaderSize ||
-        static_cast<std::int32_t>(readLe32(info + 4)) != width_ ||
-        static_cast<std::int32_t>(readLe32(info + 8)) != height_ || readLe16(info + 12) != 1 ||
-        readLe16(info + 14) != 1 || readLe32(info + 16) != 0)
+    if (info == nullptr || ReadLe32(info) != kInfoHeaderSize ||
+        static_cast<std::int32_t>(ReadLe32(info + 4)) != width_ ||
+        static_cast<std::int32_t>(ReadLe32(info + 8)) != height_ || ReadLe16(info + 12) != 1 ||
+        ReadLe16(info + 14) != 1 || ReadLe32(info + 16) != 0)
         return 0;
     if (startRow < 0 || rowCount <= 0 || startRow >= height_)
         return 0;
 
     const std::size_t dibStride = (static_cast<std::size_t>(width_) + 31) / 32 * 4;
-    writeLe32(info + 20, static_cast<std::uint32_t>(dibStride * static_cast<std::size_t>(height_)));
+    WriteLe32(info + 20, static_cast<std::uint32_t>(dibStride * static_cast<std::size_t>(height_)));
     const std::int32_t rows = std::min(rowCount, height_ - startRow);
     if (bits == nullptr)
         return rows;

@@ -1,6 +1,6 @@
 #include "tools/limscan/DebugPicture.h"
 
-#include "tools/limview/PngFile.h"
+#include "tools/imagefile/PngFile.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/limscan/ModuleSource.h"
+#include "tools/limscan/cells/ModuleSource.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <string>

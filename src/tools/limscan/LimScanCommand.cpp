@@ -3,9 +3,9 @@
 #include "patternformat/DotCellCatalogue.h"
 #include "platform/text/AnsiCodePage.h"
 #include "platform/text/TextConversion.h"
+#include "tools/imagefile/PageImage.h"
 #include "tools/limscan/DebugPicture.h"
-#include "tools/limscan/PageImage.h"
-#include "tools/limscan/TrackingReader.h"
+#include "tools/limscan/reading/TrackingReader.h"
 
 #include <algorithm>
 #include <cmath>

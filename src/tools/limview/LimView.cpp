@@ -1,8 +1,8 @@
 #include "tools/limview/LimView.h"
 
+#include "tools/imagefile/PngFile.h"
 #include "tools/limview/Overview.h"
 #include "tools/limview/Photocopy.h"
-#include "tools/limview/PngFile.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 #include "support/RunProgram.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
-#include "tools/limscan/CellPair.h"
 #include "tools/limscan/LimScanCommand.h"
-#include "tools/limscan/TrackingReader.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/TrackingReader.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "platform/text/TextConversion.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
-#include "tools/limscan/TrackingReader.h"
+#include "tools/limscan/reading/TrackingReader.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
-#include "tools/limscan/PageImage.h"
+#include "tools/imagefile/PageImage.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "patternformat/DotCellCatalogue.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
-#include "tools/limscan/CellPair.h"
-#include "tools/limscan/TrackingReader.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/TrackingReader.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>

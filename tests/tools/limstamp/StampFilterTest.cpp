@@ -6,8 +6,8 @@
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
-#include "tools/limscan/CellPair.h"
-#include "tools/limscan/TrackingReader.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/TrackingReader.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
-#include "tools/limscan/CellPair.h"
-#include "tools/limscan/PageImage.h"
-#include "tools/limscan/TrackingReader.h"
+#include "tools/imagefile/PageImage.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/TrackingReader.h"
 #include "tools/limview/Photocopy.h"
 #include "tools/patternfile/PatternFile.h"
 

@@ -1,0 +1,29 @@
+#include "tools/imagefile/ImageDecoding.h"
+
+#include <new>
+
+void FailImage(const char* format, const std::string& what)
+{
+    throw PatternFileError(std::string(format) + ": " + what);
+}
+
+std::string ImageSizeText(std::uint64_t widthPx, std::uint64_t heightPx)
+{
+    return std::to_string(widthPx) + " x " + std::to_string(heightPx);
+}
+
+void CheckImagePixels(const char* format, std::uint64_t widthPx, std::uint64_t heightPx)
+{
+    if (widthPx * heightPx > kMaxImagePixels)
+        FailImage(format, "image of " + ImageSizeText(widthPx, heightPx) + " pixels is too large (more than " +
+                              std::to_string(kMaxImagePixels) + " pixels)");
+}
+
+PatternImage NewWhiteImage(const char* format, std::uint64_t widthPx, std::uint64_t heightPx)
+{
+    try {
+        return PatternImage(static_cast<std::int32_t>(widthPx), static_cast<std::int32_t>(heightPx));
+    } catch (const std::bad_alloc&) {
+        FailImage(format, "not enough memory for a " + ImageSizeText(widthPx, heightPx) + " image");
+    }
+}

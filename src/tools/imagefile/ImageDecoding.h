@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/patternfile/PatternFile.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+// What the PNG and Netpbm readers share: the size limits, the page they read
+// into and the one-line failure.
+
+// Largest PNG or Netpbm image accepted, in pixels: 256 MiB as a 1-bit page.
+constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 31;
+
+// Largest side of an image, in pixels: a page's sides are 32-bit.
+constexpr std::uint64_t kMaxImageSide = std::numeric_limits<std::int32_t>::max();
+
+// Throws PatternFileError "FORMAT: WHAT", e.g. "PNG: truncated data".
+[[noreturn]] void FailImage(const char* format, const std::string& what);
+
+// An image size as messages show it: "WIDTH x HEIGHT".
+std::string ImageSizeText(std::uint64_t widthPx, std::uint64_t heightPx);
+
+// Refuses (FailImage) an image of more than kMaxImagePixels pixels; both
+// sides must already be at most kMaxImageSide.
+void CheckImagePixels(const char* format, std::uint64_t widthPx, std::uint64_t heightPx);
+
+// An all-white page of a size CheckImagePixels() has passed; refuses
+// (FailImage) when there is no memory for it.
+PatternImage NewWhiteImage(const char* format, std::uint64_t widthPx, std::uint64_t heightPx);

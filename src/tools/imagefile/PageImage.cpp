@@ -1,0 +1,129 @@
+#include "tools/imagefile/PageImage.h"
+
+#include "platform/io/FileRead.h"
+#include "tools/imagefile/ImageDecoding.h"
+#include "tools/imagefile/NetpbmFile.h"
+#include "tools/imagefile/PngFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// True when the input is not empty and starts with `signature`, or is a
+// shorter piece of it (a truncated file of that kind).
+bool StartsLike(const std::uint8_t* bytes, std::size_t size, const char* signature, std::size_t length)
+{
+    return size > 0 && std::memcmp(bytes, signature, std::min(size, length)) == 0;
+}
+
+bool StartsWith(const std::uint8_t* bytes, std::size_t size, const char* signature, std::size_t length)
+{
+    return size >= length && std::memcmp(bytes, signature, length) == 0;
+}
+
+// Other image kinds, named in the refusal so that the user knows to convert.
+// Columns: signature, its length, name.
+struct OtherFormat {
+    const char* signature;
+    std::size_t length;
+    const char* name;
+};
+constexpr OtherFormat kOtherFormats[] = {
+    {"P3", 2, "PPM (P3)"},         {"P6", 2, "PPM (P6)"},           {"P7", 2, "PAM (P7)"},
+    {"\xFF\xD8\xFF", 3, "JPEG"},   {"II*\0", 4, "TIFF"},            {"MM\0*", 4, "TIFF"},
+    {"GIF8", 4, "GIF"},            {"BM", 2, "BMP"},
+};
+
+// Largest file read whole: no limit of its own beyond what the address space
+// holds, as the pixel count already bounds the image.
+constexpr std::size_t kMaxFileBytes = std::numeric_limits<std::size_t>::max();
+
+// True when the file at `path` is there, can be read and starts with a
+// pattern file's magic. Never blocks: a FIFO, a directory or a missing file
+// gives false and is left to the reader that words the failure.
+bool StartsWithPatternMagic(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    unsigned char magic[4] = {};
+    const ssize_t got = ::pread(fd, magic, sizeof magic, 0);
+    ::close(fd);
+    return got == static_cast<ssize_t>(sizeof magic) && magic[0] == 0x1B && magic[1] == 'L' && magic[2] == 'I' &&
+           magic[3] == 'M';
+}
+
+} // namespace
+
+PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size == 0)
+        throw PatternFileError("image is empty");
+    if (StartsLike(bytes, size, "\x1BLIM", 4)) {
+        try {
+            return ParsePatternFile(bytes, size);
+        } catch (const PatternFileError& error) {
+            FailImage("pattern file", error.what());
+        }
+    }
+    if (StartsLike(bytes, size, "\x89PNG\r\n\x1A\n", 8))
+        return ParsePng(bytes, size);
+    if (StartsWith(bytes, size, "P1", 2) || StartsWith(bytes, size, "P4", 2))
+        return ParsePbm(bytes, size, bytes[1] == '1');
+    if (StartsWith(bytes, size, "P2", 2) || StartsWith(bytes, size, "P5", 2))
+        return ParsePgm(bytes, size, bytes[1] == '2');
+    for (const OtherFormat& other : kOtherFormats)
+        if (StartsWith(bytes, size, other.signature, other.length))
+            throw PatternFileError(std::string("unsupported image: ") + other.name +
+                                   "; only pattern files, PNG, PBM and PGM are read");
+    throw PatternFileError("unsupported image: not a pattern file, PNG, PBM or PGM");
+}
+
+PatternImage ReadPageImage(const std::string& path)
+{
+    // A pattern file is read straight into the page, without a copy of the whole file.
+    if (StartsWithPatternMagic(path)) {
+        try {
+            return ReadPatternFile(path);
+        } catch (const PatternFileError& error) {
+            // Only the open and read failures name the file; the others get the format's prefix.
+            if (error.kind() != PatternFileError::Kind::Content)
+                throw;
+            FailImage("pattern file", error.what());
+        }
+    }
+
+    using Tess::Platform::FileContents;
+    const auto cannot = [&path](const char* step, const std::string& reason, PatternFileError::Kind kind) {
+        return PatternFileError(std::string("cannot ") + step + " " + path + ": " + reason, kind);
+    };
+    FileContents contents;
+    try {
+        contents = Tess::Platform::readRegularFile(path.c_str(), kMaxFileBytes);
+    } catch (const std::exception&) {
+        // No room for the file's bytes (bad_alloc, or length_error past the largest string).
+        throw cannot("read", std::strerror(ENOMEM), PatternFileError::Kind::Read);
+    }
+    switch (contents.failure) {
+    case FileContents::Failure::None:
+        break;
+    case FileContents::Failure::Open:
+        throw cannot("open", std::strerror(contents.systemError), PatternFileError::Kind::Open);
+    case FileContents::Failure::Directory:
+        throw cannot("open", std::strerror(EISDIR), PatternFileError::Kind::Open);
+    case FileContents::Failure::NotRegular:
+        throw cannot("open", "not a regular file", PatternFileError::Kind::Open);
+    case FileContents::Failure::TooLarge:
+        throw cannot("read", contents.error, PatternFileError::Kind::Read);
+    case FileContents::Failure::Read:
+        throw cannot("read", std::strerror(contents.systemError), PatternFileError::Kind::Read);
+    }
+    return ParsePageImage(reinterpret_cast<const std::uint8_t*>(contents.bytes.data()), contents.bytes.size());
+}

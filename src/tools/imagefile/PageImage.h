@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tools/patternfile/PatternFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Input of a page to read the tracking data from: a pattern file as the
+// renderer writes it, or a scan or rendering of the page saved as PNG, PBM or
+// PGM. The format is told by the first bytes, not by the file name:
+//
+//   0x1B "LIM"       pattern file, read as it stands
+//   0x89 "PNG" ...   PNG of any colour type and bit depth, interlaced or not
+//                    (PngFile.h)
+//   "P1", "P4"       PBM, plain (ASCII digits) or raw (packed bits); 1 = black
+//                    (NetpbmFile.h)
+//   "P2", "P5"       PGM, plain or raw, maxval 1 to 65535 (NetpbmFile.h)
+//
+// Anything but a pattern file is reduced to one bit a pixel: black where the
+// luminance is below half of full scale (for PGM, where 2 x sample < maxval;
+// for 8-bit PNG samples, below 128), white otherwise. PNG colour is reduced to
+// luminance with the weights 0.2126 R + 0.7152 G + 0.0722 B (or the file's own
+// cHRM primaries); transparent and partly transparent pixels are first laid
+// over white paper.
+//
+// Limits: PNG, PBM and PGM images of more than 2^31 pixels are refused, as
+// are images whose pixels cannot fit in the data that is there (a raw raster
+// shorter than its rows, plain data with fewer characters than pixels, PNG
+// image data too short to inflate to the rows); both checks come before any
+// large allocation.
+
+// Reads an image held in memory; `bytes` may be null when `size` is 0. Never
+// reads outside [bytes, bytes + size). Throws PatternFileError with one line
+// naming the format and what is wrong, e.g. "PNG: truncated data",
+// "PBM: width missing", "PGM: sample 300 exceeds maxval 255",
+// "pattern file: file is truncated: 30 of 36 bytes", or
+// "unsupported image: not a pattern file, PNG, PBM or PGM". Safe to call from
+// several threads at once on different inputs.
+PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size);
+
+// Reads the file at `path` whole and parses it as ParsePageImage does; a
+// pattern file goes straight into the page. The open never blocks, so a FIFO
+// or a device is refused at once. Throws PatternFileError; an open or read
+// failure gives "cannot open PATH: REASON" (kind Open) or "cannot read PATH:
+// REASON" (kind Read), and only those name the file.
+PatternImage ReadPageImage(const std::string& path);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/cells/ModuleReader.h"
+#include "tools/limscan/cells/ModuleSource.h"
+#include "tools/limscan/lattice/PageMap.h"
+#include "tools/patternfile/PatternFile.h"
+
+#include <cstddef>
+#include <vector>
+
+// How the dots of one module of a scan answer the two cells: the share of
+// each cell's dot positions in the module's diamond that are black. A
+// background module has its clusters there, a word module its single dots;
+// blur and dot gain ink more of the other positions too, but less than the
+// cell's own.
+struct CellShares {
+    double background = 0;   // of the background cells' dots
+    double word = 0;         // of the word cells' dots that are not also background dots
+    bool judged = false;     // both cells put dots in this diamond
+};
+
+CellShares ShareOfCells(const Diamond& seen, const Diamond& background, const Diamond& word);
+
+// What the module is, from its shares: blank when neither cell's dots are
+// there (a copier drops the single dots), else the cell whose dots are the
+// more complete.
+ModuleClass ClassOf(const CellShares& shares);
+
+// A cell pair and where the cells' tiles lie against the fitted lattice.
+struct CellChoice {
+    std::size_t pair = 0;        // index into the candidates
+    PagePhase shift;             // added to lattice page points to give the page points the cells tile from
+    double fit = 0;              // mean |background share - word share| over the sample (1 explains every
+                                 // module), less when nearly every module looks like background
+};
+
+// A module of the sample: its page point on the lattice and its diamond as seen.
+struct SampledModule {
+    std::int64_t pageX, pageY;
+    Diamond seen;
+};
+
+// Every pair and shift, best explaining the sampled modules first.
+std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, const std::vector<CellPair>& candidates,
+                                  const std::vector<CellDiamonds>& diamonds);
+
+// A choice must explain the modules at least this well to be read with.
+constexpr double kLeastCellFit = 0.1;
+
+// Moves the map by the translation, in steps of `step` pixels up to `steps`
+// steps either way, at which the chosen cells explain the sampled modules
+// best; the lattice fit leaves the map a pixel or so off where the cells' dots
+// lie unevenly about the module centres. Returns the fit at the new place.
+double SettleOnCells(const PatternImage& image, const std::vector<SampledModule>& sample, const CellDiamonds& cells,
+                     PagePhase shift, double step, int steps, PageMap& map);

@@ -1,0 +1,230 @@
+#include "tools/limscan/lattice/BlockRefinement.h"
+
+#include "tools/limscan/lattice/BlockLattice.h"
+#include "tools/limscan/lattice/LeastSquares.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The search for each block's module centres: first over a whole module
+// diamond, then near the fitted map; and the reach of the ink counted around
+// each centre.
+constexpr int kFirstSpan = kDiamondRadius + 1;
+constexpr int kLaterSpan = 3;
+constexpr int kCentreReach = 1;
+// Every kCentreStride-th module of a block is looked at.
+constexpr std::size_t kCentreStride = 2;
+// The centres are then settled on the centroid of the ink around them.
+constexpr int kCentroidReach = kDiamondRadius - 2;
+constexpr int kCentroidRounds = 3;
+// Neighbouring module centres are this many pixels apart along x and along y.
+constexpr int kModuleStepPx = 2 * kModulePitchPx;
+// A block's place is taken from its gutters only when the blankest choice
+// holds at most this share of the ink of the next.
+constexpr double kGutterChoice = 0.6;
+// Blocks that refine the map in each round, and the fewest that may.
+constexpr std::size_t kFirstRefineBlocks = 48;
+constexpr std::size_t kLaterRefineBlocks = 96;
+constexpr int kLeastRefineBlocks = 6;
+// Centre ink must rise by at least this much over its mean to tell.
+constexpr double kLeastContrast = 20;
+
+// Ink near the given module centres, all moved by (dx, dy) image pixels.
+// Each cell puts its dots at the same places in every module it fills, so the
+// ink peaks at one place relative to the true centres; what bias that leaves,
+// settling the map on the chosen cells takes out later.
+long long CentreInk(const PatternImage& image, const std::vector<PagePoint>& centres, int dx, int dy)
+{
+    long long ink = 0;
+    for (const PagePoint& c : centres) {
+        const std::int32_t x = c.x + dx, y = c.y + dy;
+        for (int ddy = -kCentreReach; ddy <= kCentreReach; ++ddy) {
+            const int reach = kCentreReach - std::abs(ddy);
+            for (int ddx = -reach; ddx <= reach; ++ddx)
+                ink += BlackAt(image, x + ddx, y + ddy);
+        }
+    }
+    return ink;
+}
+
+// The image pixels nearest to the centres of every other module of a block
+// (data square and frame), as the map puts them.
+std::vector<PagePoint> ModuleCentres(const PageMap& map, PagePoint block)
+{
+    std::vector<PagePoint> centres;
+    auto add = [&](BlockOffset o) {
+        const PagePoint p = BlockPixel(block.x, block.y, o);
+        double fx = 0, fy = 0;
+        map.apply(p.x, p.y, fx, fy);
+        centres.push_back({NearestPixel(fx), NearestPixel(fy)});
+    };
+    for (std::size_t i = 0; i < kModuleOffsets.size(); i += kCentreStride)
+        add(kModuleOffsets[i]);
+    for (std::size_t i = 0; i < kRingPositions; i += kCentreStride)
+        add(kFrameOffsets[i]);
+    return centres;
+}
+
+// The mean offset of the ink around the given module centres (all moved by
+// (dx, dy) image pixels) from those centres; false without ink. Stepping by
+// it moves the centres onto the middle of their modules' ink.
+bool InkCentroid(const PatternImage& image, const std::vector<PagePoint>& centres, int dx, int dy, double& cx,
+                 double& cy)
+{
+    long long sumX = 0, sumY = 0, count = 0;
+    for (const PagePoint& c : centres) {
+        const std::int32_t x = c.x + dx, y = c.y + dy;
+        for (int ddy = -kCentroidReach; ddy <= kCentroidReach; ++ddy) {
+            const int reach = kCentroidReach - std::abs(ddy);
+            for (int ddx = -reach; ddx <= reach; ++ddx)
+                if (BlackAt(image, x + ddx, y + ddy)) {
+                    sumX += ddx;
+                    sumY += ddy;
+                    ++count;
+                }
+        }
+    }
+    if (count == 0)
+        return false;
+    cx = static_cast<double>(sumX) / static_cast<double>(count);
+    cy = static_cast<double>(sumY) / static_cast<double>(count);
+    return true;
+}
+
+// Black pixels in the inner diamonds of one block's gutters, the map moved by
+// (dx, dy) image pixels.
+long long BlockGutterInk(const PatternImage& image, const PageMap& map, PagePoint block,
+                         const std::vector<BlockOffset>& gutters, int dx, int dy)
+{
+    PageMap moved = map;
+    moved.tx += dx;
+    moved.ty += dy;
+    return GutterInk(image, moved, {block}, gutters);
+}
+
+// Where a block's module centres lie, as a shift of the map's estimate in
+// image pixels, to a fraction of a pixel; false when the ink does not tell.
+// The centres are found as the shift within `span` (|dx| + |dy| <= span) that
+// gathers the most ink at them; with `chooseModule`, the module lattice step
+// that leaves the block's gutters blankest is then chosen, for the centres
+// repeat every module and only the gutters tell the block's place.
+bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, int span, bool chooseModule,
+                const std::vector<BlockOffset>& gutters, double& sx, double& sy, double& weight)
+{
+    const std::vector<PagePoint> centres = ModuleCentres(map, block);
+    const int side = 2 * span + 1;
+    std::vector<long long> ink(static_cast<std::size_t>(side * side), -1);
+    auto at = [&](int dx, int dy) -> long long& {
+        return ink[static_cast<std::size_t>((dy + span) * side + dx + span)];
+    };
+    long long most = -1, sum = 0;
+    int count = 0, bx = 0, by = 0;
+    for (int dy = -span; dy <= span; ++dy)
+        for (int dx = -span + std::abs(dy); dx <= span - std::abs(dy); ++dx) {
+            const long long v = CentreInk(image, centres, dx, dy);
+            at(dx, dy) = v;
+            sum += v;
+            ++count;
+            if (v > most) {
+                most = v;
+                bx = dx;
+                by = dy;
+            }
+        }
+    const double mean = static_cast<double>(sum) / count;
+    if (std::abs(bx) + std::abs(by) >= span || static_cast<double>(most) - mean < kLeastContrast)
+        return false;
+    sx = bx;
+    sy = by;
+    for (int round = 0; round < kCentroidRounds; ++round) {
+        double cx = 0, cy = 0;
+        if (!InkCentroid(image, centres, NearestPixel(sx), NearestPixel(sy), cx, cy))
+            return false;
+        sx = NearestPixel(sx) + cx;
+        sy = NearestPixel(sy) + cy;
+    }
+    weight = static_cast<double>(most) - mean;
+    if (!chooseModule)
+        return true;
+
+    long long least = -1, next = -1;
+    int stepX = 0, stepY = 0;
+    // Module lattice steps n (6, 6) + m (6, -6), and the same moved by
+    // (6, 0): where a page's word dots outweigh its clusters, the centres
+    // found may lie half a step across from the true ones.
+    for (int across = 0; across <= 1; ++across)
+        for (int n = -1; n <= 1; ++n)
+            for (int m = -1; m <= 1; ++m) {
+                const int mx = kModuleStepPx * (n + m + across), my = kModuleStepPx * (n - m);
+                const long long v =
+                    BlockGutterInk(image, map, block, gutters, NearestPixel(sx) + mx, NearestPixel(sy) + my);
+                if (least < 0 || v < least) {
+                    next = least;
+                    least = v;
+                    stepX = mx;
+                    stepY = my;
+                } else if (next < 0 || v < next) {
+                    next = v;
+                }
+            }
+    if (static_cast<double>(least) > kGutterChoice * static_cast<double>(next))
+        return false;
+    sx += stepX;
+    sy += stepY;
+    return true;
+}
+
+// Fits the map again from where each block's module centres lie: each block
+// gives the image point of its centre, and a weighted least-squares fit of
+// the six parameters takes them all.
+void RefineRound(const PatternImage& image, PageMap& map, int span, bool chooseModule, std::size_t count)
+{
+    const std::vector<BlockOffset> gutters = GutterOffsets();
+    const std::vector<PagePoint> blocks = SpreadSample(
+        BlocksInImage(map, image.widthPx(), image.heightPx(), 2 * kModuleStepPx + span + kDiamondRadius),
+        count);
+    // Normal equations for x and for y, in (px, py, 1).
+    double s[3][3] = {};
+    double rx[3] = {}, ry[3] = {};
+    int used = 0;
+    for (const PagePoint& block : blocks) {
+        double sx = 0, sy = 0, w = 0;
+        if (!BlockShift(image, map, block, span, chooseModule, gutters, sx, sy, w))
+            continue;
+        const PagePoint centre = BlockPixel(block.x, block.y, ModuleAt(kDataSide / 2, kDataSide / 2));
+        double x = 0, y = 0;
+        map.apply(centre.x, centre.y, x, y);
+        x += sx;
+        y += sy;
+        const double basis[3] = {static_cast<double>(centre.x), static_cast<double>(centre.y), 1};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                s[i][j] += w * basis[i] * basis[j];
+            rx[i] += w * basis[i] * x;
+            ry[i] += w * basis[i] * y;
+        }
+        ++used;
+    }
+    if (used < kLeastRefineBlocks)
+        return;
+    double ax[3], ay[3];
+    if (!Solve3(s, rx, ax) || !Solve3(s, ry, ay))
+        return;
+    map.a11 = ax[0];
+    map.a12 = ax[1];
+    map.tx = ax[2];
+    map.a21 = ay[0];
+    map.a22 = ay[1];
+    map.ty = ay[2];
+}
+
+} // namespace
+
+void RefineFromBlocks(const PatternImage& image, PageMap& map)
+{
+    RefineRound(image, map, kFirstSpan, true, kFirstRefineBlocks);
+    RefineRound(image, map, kLaterSpan, false, kLaterRefineBlocks);
+}

@@ -1,0 +1,286 @@
+#include "tools/limscan/lattice/LatticeFrequencies.h"
+
+#include "common/BitCount.h"
+#include "patternformat/BlockGeometry.h"
+#include "tools/limscan/lattice/LeastSquares.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double kTwoPi = 6.283185307179586;
+// Ink is summed over cells of 16 x 16 pixels (two bytes of a packed row by
+// sixteen rows), 14 cells to a lattice period; a cell's sample stands at its centre.
+constexpr int kCellPx = 16;
+constexpr int kCellBytes = kCellPx / 8;
+constexpr double kCellCentre = (kCellPx - 1) / 2.0;
+// The two lattice frequencies of the page, cycles per page pixel: the
+// gutters repeat every 228 pixels along x + y and along x - y.
+constexpr double kLatticeFrequency = 1.0 / kLatticePeriodPx;
+constexpr std::array<std::array<double, 2>, 2> kPageFrequencies = {{
+    {kLatticeFrequency, kLatticeFrequency},
+    {kLatticeFrequency, -kLatticeFrequency},
+}};
+// A turn of up to about 3.5 degrees and a stretch of up to about 4 percent
+// move each frequency component by at most this share of its value.
+constexpr double kSearchShare = 0.12;
+// Tiles over which the phase drift is measured, in cells (256 pixels), and
+// how far a tile's phase may stray from the fit and still count, radians.
+constexpr int kTileCells = 16;
+constexpr double kStrayPhase = 0.6;
+constexpr int kRefinements = 3;
+// Scales outside these are not a 600-dpi page.
+constexpr double kLeastScale = 0.9;
+constexpr double kMostScale = 1.1;
+
+struct InkGrid {
+    int width = 0, height = 0;
+    std::vector<double> ink;   // black pixels per cell, the mean taken off
+    double mean = 0;
+};
+
+InkGrid CountInk(const PatternImage& image)
+{
+    InkGrid grid;
+    const int rowBytes = static_cast<int>(image.rowBytes());
+    grid.width = (rowBytes + kCellBytes - 1) / kCellBytes;
+    grid.height = (image.heightPx() + kCellPx - 1) / kCellPx;
+    grid.ink.assign(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height), 0);
+    std::array<std::uint8_t, 256> blackPixels{};
+    for (int b = 0; b < 256; ++b)
+        blackPixels[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(BitCount(0xFFu & ~static_cast<unsigned>(b)));
+    // The bits past the width in a row's last byte are white.
+    const int spare = rowBytes * 8 - image.widthPx();
+    const auto pastWidth = static_cast<std::uint8_t>(~(0xFFu << spare));
+    std::vector<std::uint32_t> rowInk(static_cast<std::size_t>(grid.width));
+    for (std::int32_t y0 = 0; y0 < image.heightPx(); y0 += kCellPx) {
+        std::fill(rowInk.begin(), rowInk.end(), 0);
+        for (std::int32_t y = y0; y < std::min(image.heightPx(), y0 + kCellPx); ++y) {
+            const std::uint8_t* row = image.row(y);
+            for (int b = 0; b + 1 < rowBytes; ++b)
+                rowInk[static_cast<std::size_t>(b / kCellBytes)] += blackPixels[row[b]];
+            rowInk[static_cast<std::size_t>((rowBytes - 1) / kCellBytes)] += blackPixels[row[rowBytes - 1] | pastWidth];
+        }
+        double* cells = grid.ink.data() + static_cast<std::size_t>(y0 / kCellPx) * static_cast<std::size_t>(grid.width);
+        for (int x = 0; x < grid.width; ++x)
+            cells[x] = rowInk[static_cast<std::size_t>(x)];
+    }
+    double sum = 0;
+    for (double v : grid.ink)
+        sum += v;
+    grid.mean = grid.ink.empty() ? 0 : sum / static_cast<double>(grid.ink.size());
+    for (double& v : grid.ink)
+        v -= grid.mean;
+    return grid;
+}
+
+// exp(-2 pi i k x) at the centres of cells 0 .. n - 1 of one axis.
+std::vector<Complex> Waves(double k, int n)
+{
+    std::vector<Complex> waves(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        waves[static_cast<std::size_t>(i)] = std::polar(1.0, -kTwoPi * k * (kCellPx * i + kCellCentre));
+    return waves;
+}
+
+// The ink's Fourier coefficient at (kx, ky) over cells [x0, x1) x [y0, y1).
+Complex Coefficient(const InkGrid& grid, const std::vector<Complex>& wx, const std::vector<Complex>& wy, int x0,
+                    int x1, int y0, int y1)
+{
+    Complex total = 0;
+    for (int y = y0; y < y1; ++y) {
+        const double* row = grid.ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
+        double re = 0, im = 0;
+        for (int x = x0; x < x1; ++x) {
+            re += row[x] * wx[static_cast<std::size_t>(x)].real();
+            im += row[x] * wx[static_cast<std::size_t>(x)].imag();
+        }
+        total += Complex(re, im) * wy[static_cast<std::size_t>(y)];
+    }
+    return total;
+}
+
+// The strongest frequency near the nominal one, on a grid of half the image's
+// frequency resolution, refined between grid points.
+std::array<double, 2> CoarseFrequency(const InkGrid& grid, const std::array<double, 2>& nominal, double widthPx,
+                                      double heightPx)
+{
+    const double stepX = 0.5 / widthPx;
+    const double stepY = 0.5 / heightPx;
+    const int nx = static_cast<int>(std::ceil(kSearchShare * std::abs(nominal[0]) / stepX));
+    const int ny = static_cast<int>(std::ceil(kSearchShare * std::abs(nominal[1]) / stepY));
+    std::vector<double> power(static_cast<std::size_t>((2 * nx + 1) * (2 * ny + 1)));
+    std::vector<std::vector<Complex>> wys;
+    for (int j = -ny; j <= ny; ++j)
+        wys.push_back(Waves(nominal[1] + j * stepY, grid.height));
+    std::vector<Complex> rows(static_cast<std::size_t>(grid.height));
+    for (int i = -nx; i <= nx; ++i) {
+        const std::vector<Complex> wx = Waves(nominal[0] + i * stepX, grid.width);
+        for (int y = 0; y < grid.height; ++y) {
+            const double* row = grid.ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
+            double re = 0, im = 0;
+            for (int x = 0; x < grid.width; ++x) {
+                re += row[x] * wx[static_cast<std::size_t>(x)].real();
+                im += row[x] * wx[static_cast<std::size_t>(x)].imag();
+            }
+            rows[static_cast<std::size_t>(y)] = Complex(re, im);
+        }
+        for (int j = -ny; j <= ny; ++j) {
+            const std::vector<Complex>& wy = wys[static_cast<std::size_t>(j + ny)];
+            Complex total = 0;
+            for (int y = 0; y < grid.height; ++y)
+                total += rows[static_cast<std::size_t>(y)] * wy[static_cast<std::size_t>(y)];
+            power[static_cast<std::size_t>((i + nx) * (2 * ny + 1) + (j + ny))] = std::abs(total);
+        }
+    }
+    const auto best = static_cast<int>(std::max_element(power.begin(), power.end()) - power.begin());
+    const int bi = best / (2 * ny + 1);
+    const int bj = best % (2 * ny + 1);
+    auto at = [&](int i, int j) { return power[static_cast<std::size_t>(i * (2 * ny + 1) + j)]; };
+    double fx = 0, fy = 0;
+    if (bi > 0 && bi < 2 * nx)
+        fx = ParabolaTop(at(bi - 1, bj), at(bi, bj), at(bi + 1, bj));
+    if (bj > 0 && bj < 2 * ny)
+        fy = ParabolaTop(at(bi, bj - 1), at(bi, bj), at(bi, bj + 1));
+    return {nominal[0] + (bi - nx + fx) * stepX, nominal[1] + (bj - ny + fy) * stepY};
+}
+
+// Refines a frequency from how its phase drifts over tiles of the image: a
+// frequency off by d turns the phase of a tile at x by 2 pi d.x. Returns the
+// image-wide coefficient at the refined frequency.
+Complex RefineFrequency(const InkGrid& grid, std::array<double, 2>& k)
+{
+    Complex whole = 0;
+    for (int round = 0; round <= kRefinements; ++round) {
+        const std::vector<Complex> wx = Waves(k[0], grid.width);
+        const std::vector<Complex> wy = Waves(k[1], grid.height);
+        struct Tile {
+            Complex c;
+            double x, y;
+        };
+        std::vector<Tile> tiles;
+        whole = 0;
+        for (int y0 = 0; y0 < grid.height; y0 += kTileCells)
+            for (int x0 = 0; x0 < grid.width; x0 += kTileCells) {
+                const int x1 = std::min(grid.width, x0 + kTileCells);
+                const int y1 = std::min(grid.height, y0 + kTileCells);
+                const Complex c = Coefficient(grid, wx, wy, x0, x1, y0, y1);
+                tiles.push_back({c, kCellPx * (x0 + x1) / 2.0, kCellPx * (y0 + y1) / 2.0});
+                whole += c;
+            }
+        if (round == kRefinements || std::abs(whole) == 0)
+            break;
+        // Weighted least squares of phase = a + 2 pi (dx x + dy y), fitted
+        // again without the tiles that stray far from the first fit (parts of
+        // the page where the word or damage shifts the phase).
+        double delta[3] = {};
+        bool solved = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            double s[3][3] = {};
+            double r[3] = {};
+            for (const Tile& t : tiles) {
+                const double w = std::abs(t.c);
+                const double phase = std::arg(t.c * std::conj(whole));
+                const double basis[3] = {1, kTwoPi * t.x, kTwoPi * t.y};
+                if (w == 0 || (solved && std::abs(std::remainder(phase - (delta[0] + basis[1] * delta[1] +
+                                                                            basis[2] * delta[2]),
+                                                                  kTwoPi)) > kStrayPhase))
+                    continue;
+                for (int i = 0; i < 3; ++i) {
+                    for (int j = 0; j < 3; ++j)
+                        s[i][j] += w * basis[i] * basis[j];
+                    r[i] += w * basis[i] * phase;
+                }
+            }
+            // A degenerate system (one row of tiles) keeps what it has.
+            double next[3];
+            if (!Solve3(s, r, next))
+                break;
+            std::copy(next, next + 3, delta);
+            solved = true;
+        }
+        if (!solved)
+            break;
+        // A tile's coefficient turns by 2 pi (k_true - k).x: the phase rises
+        // with x when the frequency is too low.
+        k[0] += delta[1];
+        k[1] += delta[2];
+    }
+    return whole;
+}
+
+// Phase of the page's own ink at a lattice frequency, the page origin at 0:
+// every module of a block inked alike, the gutters blank.
+double PagePhase(const std::array<double, 2>& k)
+{
+    Complex sum = 0;
+    auto add = [&](BlockOffset o) {
+        const PagePoint p = BlockPixel(0, kFirstBandY, o);
+        sum += std::polar(1.0, -kTwoPi * (k[0] * p.x + k[1] * p.y));
+    };
+    ForEachCellPosition(add);
+    return std::arg(sum);
+}
+
+} // namespace
+
+FrequencyEstimate EstimateFromFrequencies(const PatternImage& image)
+{
+    FrequencyEstimate estimate;
+    const InkGrid grid = CountInk(image);
+    estimate.inkShare = grid.mean / (kCellPx * kCellPx);
+    if (grid.mean <= 0) {
+        estimate.failure = "lattice: the page is blank";
+        return estimate;
+    }
+    // Each lattice frequency as it appears in the image, and its phase there.
+    std::array<std::array<double, 2>, 2> k{};
+    std::array<double, 2> phase{};
+    for (std::size_t j = 0; j < 2; ++j) {
+        k[j] = CoarseFrequency(grid, kPageFrequencies[j], image.widthPx(), image.heightPx());
+        const Complex whole = RefineFrequency(grid, k[j]);
+        phase[j] = std::arg(whole);
+    }
+    // The frequencies move as A^-T moves them: K_image = A^-T K_page, with
+    // the frequencies as columns.
+    const double p11 = kPageFrequencies[0][0], p21 = kPageFrequencies[0][1];
+    const double p12 = kPageFrequencies[1][0], p22 = kPageFrequencies[1][1];
+    const double pd = p11 * p22 - p12 * p21;
+    // M = K_image K_page^-1 = A^-T.
+    const double m11 = (k[0][0] * p22 - k[1][0] * p21) / pd, m12 = (-k[0][0] * p12 + k[1][0] * p11) / pd;
+    const double m21 = (k[0][1] * p22 - k[1][1] * p21) / pd, m22 = (-k[0][1] * p12 + k[1][1] * p11) / pd;
+    const double md = m11 * m22 - m12 * m21;
+    if (!(std::abs(md) > 0)) {
+        estimate.failure = "lattice: no block lattice found";
+        return estimate;
+    }
+    // A = (M^-1)^T.
+    estimate.map.a11 = m22 / md;
+    estimate.map.a12 = -m21 / md;
+    estimate.map.a21 = -m12 / md;
+    estimate.map.a22 = m11 / md;
+    const double scaleX = estimate.map.scaleX(), scaleY = estimate.map.scaleY();
+    if (!(scaleX > kLeastScale && scaleX < kMostScale && scaleY > kLeastScale && scaleY < kMostScale)) {
+        estimate.failure = "lattice: no block lattice found at 600 dpi";
+        return estimate;
+    }
+    // The phase at k_image is the page's phase less 2 pi k_image.t: two
+    // equations for the translation t, up to a lattice step.
+    double r[2];
+    for (std::size_t j = 0; j < 2; ++j) {
+        double turns = (PagePhase(kPageFrequencies[j]) - phase[j]) / kTwoPi;
+        r[j] = turns - std::floor(turns);
+    }
+    const double kd = k[0][0] * k[1][1] - k[0][1] * k[1][0];
+    estimate.map.tx = (r[0] * k[1][1] - r[1] * k[0][1]) / kd;
+    estimate.map.ty = (-r[0] * k[1][0] + r[1] * k[0][0]) / kd;
+
+    estimate.found = true;
+    return estimate;
+}

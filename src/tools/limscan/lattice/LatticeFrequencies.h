@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tools/limscan/lattice/PageMap.h"
+#include "tools/patternfile/PatternFile.h"
+
+#include <string>
+
+// A first map from page to image from the ink's two lattice frequencies.
+struct FrequencyEstimate {
+    bool found = false;
+    std::string failure;   // why not ("lattice: ..."), when not found
+    PageMap map;           // the page origin put on some block lattice point
+    double inkShare = 0;   // black pixels per pixel over the whole image
+};
+
+// The blank gutters between blocks repeat every 228 pixels along x + y and
+// x - y, which gives the ink two strong spatial frequencies. Each is found on
+// a coarse grid around its nominal value (a turn of up to about 3.5 degrees
+// and a stretch of up to about 4 percent), then refined from how its phase
+// drifts over tiles of the image, leaving out tiles that stray (the word and
+// damage shift the phase locally). The frequencies move as the inverse
+// transpose of the map's linear part moves them, which gives that part; their
+// phases against the page's own give the translation, up to a lattice step,
+// to within a few pixels. A blank image, or one whose frequencies give a scale
+// far from 1 (not 600 dpi), finds nothing.
+FrequencyEstimate EstimateFromFrequencies(const PatternImage& image);

@@ -1,0 +1,314 @@
+#include "tools/limscan/reading/ScanReader.h"
+
+#include "tools/limscan/blocks/BlockSweep.h"
+#include "tools/limscan/cells/ScanCells.h"
+#include "tools/limscan/lattice/BlockLattice.h"
+#include "tools/limscan/lattice/LatticeFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Blocks whose modules choose the cells.
+constexpr std::size_t kSampleBlocks = 24;
+// Pairs tried at most, and settled at a time (each at its best shift); the
+// settling searches: first a pixel either way, then half pixels around the best.
+constexpr std::size_t kPairsTried = 8;
+constexpr std::size_t kPairsSettled = 4;
+constexpr double kCoarseSettlePx = 1;
+constexpr int kCoarseSettleSteps = 1;
+constexpr double kFineSettlePx = 0.5;
+constexpr int kFineSettleSteps = 1;
+// A block settles within this many half pixels either way, on every
+// kBlockSettleStride-th module of its data square and all of its bands.
+constexpr int kBlockSettleSteps = 2;
+constexpr std::size_t kBlockSettleStride = 3;
+// Blocks are read when every diamond of theirs lies this far inside the image.
+constexpr double kBlockMargin = kDiamondRadius;
+
+// The modules of a page as the fitted map and the chosen cells show them.
+// With `settleBlocks`, each block's modules are first moved by the half-pixel
+// translation that lets the cells explain them best, which takes up what the
+// one map for the whole page leaves (a scanner's uneven feed, paper that is
+// not flat).
+class ScanModules : public ModuleSource {
+public:
+    ScanModules(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift, bool copy,
+                bool settleBlocks)
+        : image_(image), map_(map), cells_(cells), shift_(shift), copy_(copy), settleBlocks_(settleBlocks)
+    {
+    }
+
+    bool blockInImage(std::int32_t ox, std::int32_t oy) const override
+    {
+        auto inside = [&](BlockOffset o) {
+            float x = 0, y = 0;
+            imagePosition(ox, oy, o, x, y);
+            return x >= kBlockMargin && y >= kBlockMargin && x <= image_.widthPx() - 1 - kBlockMargin &&
+                   y <= image_.heightPx() - 1 - kBlockMargin;
+        };
+        return AllReadPositions(inside);
+    }
+
+    ModuleReading read(std::int32_t ox, std::int32_t oy, BlockOffset o) const override
+    {
+        const PagePoint p = BlockPixel(ox, oy, o);
+        ModuleReading reading;
+        reading.seen = ClassOf(shares(mapOf(ox, oy), p));
+        reading.word = reading.seen == ModuleClass::Word || (copy_ && reading.seen == ModuleClass::Blank);
+        reading.blank = !reading.word && reading.seen != ModuleClass::Background;
+        return reading;
+    }
+
+    void imagePosition(std::int32_t ox, std::int32_t oy, BlockOffset o, float& x, float& y) const override
+    {
+        const PagePoint p = BlockPixel(ox, oy, o);
+        double fx = 0, fy = 0;
+        mapOf(ox, oy).apply(p.x, p.y, fx, fy);
+        x = static_cast<float>(fx);
+        y = static_cast<float>(fy);
+    }
+
+private:
+    CellShares shares(const PageMap& map, PagePoint p) const
+    {
+        const std::int64_t x = static_cast<std::int64_t>(p.x) + shift_.x;
+        const std::int64_t y = static_cast<std::int64_t>(p.y) + shift_.y;
+        return ShareOfCells(MappedDiamond(image_, map, p.x, p.y), cells_.background(x, y), cells_.word(x, y));
+    }
+
+    // The map for the block at (ox, oy): the page's, or settled on the block.
+    const PageMap& mapOf(std::int32_t ox, std::int32_t oy) const
+    {
+        if (!settleBlocks_)
+            return map_;
+        const auto key = std::make_pair(ox, oy);
+        const auto found = settled_.find(key);
+        if (found != settled_.end())
+            return found->second;
+        PageMap best = map_;
+        double bestMargin = -1;
+        for (int j = -kBlockSettleSteps; j <= kBlockSettleSteps; ++j)
+            for (int i = -kBlockSettleSteps; i <= kBlockSettleSteps; ++i) {
+                PageMap moved = map_;
+                moved.tx += i * kFineSettlePx;
+                moved.ty += j * kFineSettlePx;
+                double margin = 0;
+                auto add = [&](BlockOffset o) {
+                    const CellShares s = shares(moved, BlockPixel(ox, oy, o));
+                    margin += std::abs(s.background - s.word);
+                };
+                for (std::size_t m = 0; m < kModuleOffsets.size(); m += kBlockSettleStride)
+                    add(kModuleOffsets[m]);
+                for (int f = 0; f < kBandPositions; ++f)
+                    add(kFrameOffsets[static_cast<std::size_t>(f)]);
+                if (margin > bestMargin) {
+                    bestMargin = margin;
+                    best = moved;
+                }
+            }
+        return settled_.emplace(key, best).first->second;
+    }
+
+    const PatternImage& image_;
+    const PageMap& map_;
+    const CellDiamonds& cells_;
+    PagePhase shift_;
+    bool copy_;
+    bool settleBlocks_;
+    mutable std::map<std::pair<std::int32_t, std::int32_t>, PageMap> settled_;
+};
+
+// The diamonds of every drawn module of blocks spread over the image.
+std::vector<SampledModule> SampleModules(const PatternImage& image, const PageMap& map,
+                                         const std::vector<PagePoint>& blocks)
+{
+    std::vector<SampledModule> sample;
+    const std::size_t step = blocks.size() > kSampleBlocks ? blocks.size() / kSampleBlocks : 1;
+    auto add = [&](PagePoint block, BlockOffset o) {
+        const PagePoint p = BlockPixel(block.x, block.y, o);
+        sample.push_back({p.x, p.y, MappedDiamond(image, map, p.x, p.y)});
+    };
+    for (std::size_t b = 0; b < blocks.size(); b += step)
+        ForEachCellPosition([&](BlockOffset o) { add(blocks[b], o); });
+    return sample;
+}
+
+// A copy shows blank modules where an original shows single dots: more blank
+// modules than word modules.
+bool LooksLikeCopy(const std::vector<SampledModule>& sample, const CellDiamonds& cells, PagePhase shift)
+{
+    std::size_t blank = 0, word = 0;
+    for (const SampledModule& m : sample) {
+        const std::int64_t x = m.pageX + shift.x, y = m.pageY + shift.y;
+        const ModuleClass c = ClassOf(ShareOfCells(m.seen, cells.background(x, y), cells.word(x, y)));
+        blank += c == ModuleClass::Blank;
+        word += c == ModuleClass::Word;
+    }
+    return blank > word;
+}
+
+// A pair and shift with the map settled on its cells.
+struct SettledChoice {
+    CellChoice choice;
+    PageMap map;
+};
+
+// Each pair once, at its best shift, best explaining the sample first; at
+// most kPairsTried of them.
+std::vector<CellChoice> DistinctPairs(const std::vector<CellChoice>& ranked)
+{
+    std::vector<CellChoice> distinct;
+    for (const CellChoice& choice : ranked) {
+        if (distinct.size() == kPairsTried)
+            break;
+        const bool seen = std::any_of(distinct.begin(), distinct.end(),
+                                      [&](const CellChoice& d) { return d.pair == choice.pair; });
+        if (!seen)
+            distinct.push_back(choice);
+    }
+    return distinct;
+}
+
+// The map settled coarsely on each of the choices' cells, best explaining the
+// modules then first.
+std::vector<SettledChoice> SettleCoarsely(const PatternImage& image, const std::vector<CellDiamonds>& diamonds,
+                                          const std::vector<SampledModule>& sample, const PageMap& map,
+                                          const std::vector<CellChoice>& choices)
+{
+    std::vector<SettledChoice> settled;
+    for (const CellChoice& choice : choices) {
+        SettledChoice s{choice, map};
+        s.choice.fit = SettleOnCells(image, sample, diamonds[choice.pair], choice.shift, kCoarseSettlePx,
+                                     kCoarseSettleSteps, s.map);
+        settled.push_back(s);
+    }
+    std::stable_sort(settled.begin(), settled.end(),
+                     [](const SettledChoice& a, const SettledChoice& b) { return a.choice.fit > b.choice.fit; });
+    return settled;
+}
+
+TrackingRead Failed(std::string reason)
+{
+    TrackingRead read;
+    read.failure = std::move(reason);
+    return read;
+}
+
+// Reads every block with blanks taken one way.
+TrackingRead ReadAs(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
+                    const std::vector<PagePoint>& blocks, bool copy, bool settleBlocks, ReadTrace* trace)
+{
+    const ScanModules modules(image, map, cells, shift, copy, settleBlocks);
+    // With a trace every block is read, so that the picture shows the whole page.
+    TrackingRead read = ReadBlocks(modules, blocks, trace, trace == nullptr);
+    read.copy = copy;
+    return read;
+}
+
+// Reads as the page looks first (a copy or not); a page that does not read
+// so is read the other way, and then both ways again with every block
+// settled on its own. The first read that gives the record is kept, or else
+// the first read.
+TrackingRead ReadEveryWay(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
+                          const std::vector<PagePoint>& blocks, bool looksCopied, ReadTrace* trace)
+{
+    TrackingRead first;
+    ReadTrace firstTrace;
+    bool tried = false;
+    for (const bool settleBlocks : {false, true})
+        for (const bool copy : {looksCopied, !looksCopied}) {
+            ReadTrace attempt;
+            TrackingRead read =
+                ReadAs(image, map, cells, shift, blocks, copy, settleBlocks, trace != nullptr ? &attempt : nullptr);
+            if (read.found || !tried) {
+                first = std::move(read);
+                firstTrace = std::move(attempt);
+            }
+            tried = true;
+            if (first.found) {
+                if (trace != nullptr)
+                    *trace = std::move(firstTrace);
+                return first;
+            }
+        }
+    if (trace != nullptr)
+        *trace = std::move(firstTrace);
+    return first;
+}
+
+// Reads the page with one choice of cells and its map.
+TrackingRead ReadChoice(const PatternImage& image, const std::vector<CellPair>& candidates,
+                        const std::vector<CellDiamonds>& diamonds, const std::vector<PagePoint>& blocks,
+                        const CellChoice& choice, const PageMap& map, ReadTrace* trace)
+{
+    const CellDiamonds& cells = diamonds[choice.pair];
+    const std::vector<SampledModule> sample = SampleModules(image, map, blocks);
+    TrackingRead read =
+        ReadEveryWay(image, map, cells, choice.shift, blocks, LooksLikeCopy(sample, cells, choice.shift), trace);
+    // A copy shows only the background cells, which several pairs share.
+    read.cells = read.copy ? "background cells of " + candidates[choice.pair].label : candidates[choice.pair].label;
+    read.origin = {static_cast<std::int32_t>(std::lround(map.tx)), static_cast<std::int32_t>(std::lround(map.ty))};
+    read.rotationDegrees = map.rotationDegrees();
+    read.scaleX = map.scaleX();
+    read.scaleY = map.scaleY();
+    return read;
+}
+
+} // namespace
+
+TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+{
+    const LatticeFit lattice = FitLattice(image);
+    if (!lattice.found)
+        return Failed(lattice.failure);
+    const std::vector<PagePoint> blocks = BlocksInImage(lattice.map, image.widthPx(), image.heightPx(), kBlockMargin);
+    if (blocks.empty())
+        return Failed("lattice: no whole block lies in the image");
+
+    std::vector<CellDiamonds> diamonds;
+    diamonds.reserve(candidates.size());
+    for (const CellPair& pair : candidates)
+        diamonds.emplace_back(pair);
+    // The pairs that best explain the modules are tried in turn, a few at a
+    // time: several pairs share cells or nearly so, and the one that explains
+    // a sample best is not always the one that reads.
+    const std::vector<SampledModule> sample = SampleModules(image, lattice.map, blocks);
+    const std::vector<CellChoice> pairs = DistinctPairs(RankCells(sample, candidates, diamonds));
+    TrackingRead first;
+    ReadTrace firstTrace;
+    bool tried = false;
+    double bestFit = 0;
+    for (std::size_t batch = 0; batch < pairs.size() && !first.found; batch += kPairsSettled) {
+        const std::vector<CellChoice> some(
+            pairs.begin() + static_cast<std::ptrdiff_t>(batch),
+            pairs.begin() + static_cast<std::ptrdiff_t>(std::min(pairs.size(), batch + kPairsSettled)));
+        for (SettledChoice& s : SettleCoarsely(image, diamonds, sample, lattice.map, some)) {
+            bestFit = std::max(bestFit, s.choice.fit);
+            if (s.choice.fit < kLeastCellFit)
+                break;
+            s.choice.fit = SettleOnCells(image, sample, diamonds[s.choice.pair], s.choice.shift, kFineSettlePx,
+                                         kFineSettleSteps, s.map);
+            ReadTrace attempt;
+            TrackingRead read = ReadChoice(image, candidates, diamonds, blocks, s.choice, s.map,
+                                           trace != nullptr ? &attempt : nullptr);
+            if (!tried || read.found) {
+                first = std::move(read);
+                firstTrace = std::move(attempt);
+            }
+            tried = true;
+            if (first.found)
+                break;
+        }
+        if (!tried)
+            return Failed("cells: no cell pair explains the modules (best fit " +
+                          std::to_string(static_cast<int>(std::lround(bestFit * 100))) + "%)");
+    }
+    if (trace != nullptr)
+        *trace = std::move(firstTrace);
+    return first;
+}

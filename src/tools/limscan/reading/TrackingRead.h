@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tools/limscan/blocks/PayloadAssembly.h"
+#include "tools/limscan/lattice/PageLattice.h"
+
+#include <string>
+#include <vector>
+
+// Everything a read of one page gives.
+struct TrackingRead {
+    bool found = false;          // a complete record was recovered
+    std::string failure;         // why not, when not found
+    TrackingFields fields;
+    std::string cells;           // label of the cell pair used, or how the dots were told apart
+    PagePhase origin;            // where the page origin (or a block lattice point) was found in the image
+    double rotationDegrees = 0;  // the page's turn in the image, clockwise
+    double scaleX = 1;           // image pixels per page pixel along the page's axes
+    double scaleY = 1;
+    bool copy = false;           // read as a photocopy: blank modules count as word modules
+    int blocksRead = 0;          // blocks lying wholly in the image
+    int mapsDecoded = 0;         // blocks whose group map decoded as a data block
+    int dataBlocks = 0;          // data blocks whose symbols were used (check byte confirmed)
+    int codewordsCorrected = 0;  // in those blocks: codewords that needed correction
+    int codewordsFailed = 0;     // in those blocks: codewords beyond correction
+    std::vector<int> agreeing;   // per stream symbol: copies agreeing with the chosen value
+    std::vector<int> disagreeing;
+};

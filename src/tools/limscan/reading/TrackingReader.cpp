@@ -1,0 +1,335 @@
+#include "tools/limscan/reading/TrackingReader.h"
+
+#include "patternformat/BlockGeometry.h"
+#include "tools/limscan/blocks/BlockSweep.h"
+#include "tools/limscan/cells/ModuleReader.h"
+#include "tools/limscan/lattice/PageLattice.h"
+#include "tools/limscan/reading/ScanReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Blocks sampled near the image centre to choose the cells and their phase.
+constexpr std::size_t kSampleBlocks = 4;
+// How many of the best-fitting choices are read in full before giving up.
+constexpr std::size_t kChoicesTried = 3;
+// Choices ranked again on the whole sample after a first ranking on one block.
+constexpr std::size_t kChoicesRanked = 8;
+// Cell pairs kept after the tile counts have ranked them.
+constexpr std::size_t kPairsKept = 3;
+// How far, in pixels, an exact origin may lie from a rough one.
+constexpr int kOriginSlack = 5;
+// Steps of (114, 114) keep the block lattice but move the dot cells, until
+// they come back to the same tile phase after this many.
+constexpr int kDiagonalSteps = kTilePeriod / std::gcd(kBandStepPx, kTilePeriod);
+// A block's centre lies about half a block step right of and below its origin.
+constexpr std::int64_t kBlockCentrePx = kBlockStepPx / 2;
+// A page whose gutters hold less than this share of their fair share of ink
+// lies on the image's pixel grid.
+constexpr double kOnGridGutterInk = 0.35;
+// Share of black pixels taken to fall off the cells' dots (markers, damage).
+constexpr double kStray = 0.02;
+
+using Origin = PagePoint;
+
+// Every block origin of the lattice through a page origin whose block can touch the image.
+std::vector<Origin> BlockOrigins(const PatternImage& image, PagePhase origin)
+{
+    // Page band b has oy = -114 + 114 b and starts at ox = 0 (b even) or -114 (b odd).
+    std::vector<Origin> origins;
+    const std::int64_t firstBand = (-static_cast<std::int64_t>(origin.y) - kBlockExtentPx) / kBandStepPx - 1;
+    for (std::int64_t b = firstBand;; ++b) {
+        const std::int64_t oy = origin.y + kFirstBandY + kBandStepPx * b;
+        if (oy > image.heightPx())
+            break;
+        const std::int64_t start = origin.x + ((b % 2 == 0) ? 0 : -kBandStepPx);
+        // First block of the band whose right part may reach x = 0.
+        std::int64_t k = (-start - kBlockExtentPx) / kBlockStepPx - 1;
+        for (std::int64_t ox = start + kBlockStepPx * k; ox < image.widthPx(); ox += kBlockStepPx)
+            if (ox > -kBlockExtentPx && oy > -kBlockExtentPx)
+                origins.push_back({static_cast<std::int32_t>(ox), static_cast<std::int32_t>(oy)});
+    }
+    return origins;
+}
+
+// How badly a cell pair at an origin explains the modules of the sampled
+// blocks: the mean number of pixels that differ from the closer of the two
+// cells. The sample's block origins belong to the lattice through `sampled`;
+// they are moved onto the lattice through `origin`.
+double Misfit(const PatternImage& image, const CellDiamonds& cells, PagePhase origin, PagePhase sampled,
+              const std::vector<Origin>& sample)
+{
+    const ModuleReader modules(image, cells, origin);
+    long long misses = 0;
+    long long count = 0;
+    auto visit = [&](const Origin& o, BlockOffset offset) {
+        const PagePoint p = BlockPixel(o.x + origin.x - sampled.x, o.y + origin.y - sampled.y, offset);
+        if (p.x < 0 || p.y < 0 || p.x >= image.widthPx() || p.y >= image.heightPx())
+            return;
+        const ModuleReading r = modules.read(p.x, p.y);
+        misses += std::min(r.backgroundMisses, r.wordMisses);
+        ++count;
+    };
+    for (const Origin& o : sample)
+        ForEachCellPosition([&](BlockOffset offset) { visit(o, offset); });
+    return count == 0 ? std::numeric_limits<double>::max() : static_cast<double>(misses) / static_cast<double>(count);
+}
+
+// The blocks closest to the image centre.
+std::vector<Origin> CentreSample(const PatternImage& image, std::vector<Origin> origins)
+{
+    const std::int64_t cx = image.widthPx() / 2 - kBlockCentrePx;
+    const std::int64_t cy = image.heightPx() / 2 - kBlockCentrePx;
+    std::sort(origins.begin(), origins.end(), [&](const Origin& a, const Origin& b) {
+        return std::llabs(a.x - cx) + std::llabs(a.y - cy) < std::llabs(b.x - cx) + std::llabs(b.y - cy);
+    });
+    if (origins.size() > kSampleBlocks)
+        origins.resize(kSampleBlocks);
+    return origins;
+}
+
+// How a cell pair fits the black pixels counted by tile position: the
+// log-likelihood of the counts when a black pixel falls on one of the pair's
+// dot positions with probability 1 - e and elsewhere with probability e, at
+// the best phase. Pairs whose tiles do not divide the counting period, or
+// without dots, do not get a fit.
+struct TileFit {
+    bool valid = false;
+    double logLikelihood = 0;
+    int phaseX = 0, phaseY = 0;   // page origin modulo the pair's period
+    int periodX = 1, periodY = 1;
+};
+
+TileFit FitTiles(const PageSurvey& survey, const CellPair& cells)
+{
+    TileFit fit;
+    fit.periodX = std::lcm(cells.background.width(), cells.word.width());
+    fit.periodY = std::lcm(cells.background.height(), cells.word.height());
+    if (kTilePeriod % fit.periodX != 0 || kTilePeriod % fit.periodY != 0)
+        return fit;
+    std::array<bool, kTilePeriod * kTilePeriod> dot{};
+    int dots = 0;
+    for (int y = 0; y < kTilePeriod; ++y)
+        for (int x = 0; x < kTilePeriod; ++x) {
+            const bool d = cells.background.isDot(x, y) || cells.word.isDot(x, y);
+            dot[static_cast<std::size_t>(y * kTilePeriod + x)] = d;
+            dots += d;
+        }
+    if (dots == 0)
+        return fit;
+    long long best = -1;
+    for (int sy = 0; sy < fit.periodY; ++sy)
+        for (int sx = 0; sx < fit.periodX; ++sx) {
+            long long onDots = 0;
+            for (int y = 0; y < kTilePeriod; ++y)
+                for (int x = 0; x < kTilePeriod; ++x)
+                    if (dot[static_cast<std::size_t>(((y - sy + kTilePeriod) % kTilePeriod) * kTilePeriod +
+                                                     (x - sx + kTilePeriod) % kTilePeriod)])
+                        onDots += survey.tileCounts[static_cast<std::size_t>(y * kTilePeriod + x)];
+            if (onDots > best) {
+                best = onDots;
+                fit.phaseX = sx;
+                fit.phaseY = sy;
+            }
+        }
+    const double total = static_cast<double>(survey.blackPixels);
+    const double inside = static_cast<double>(best);
+    const int positions = kTilePeriod * kTilePeriod;
+    fit.logLikelihood = inside * std::log((1 - kStray) / dots) +
+                        (total - inside) * std::log(kStray / std::max(positions - dots, 1));
+    fit.valid = true;
+    return fit;
+}
+
+int Wrap(std::int64_t value, int period)
+{
+    const auto r = static_cast<int>(value % period);
+    return r < 0 ? r + period : r;
+}
+
+TrackingRead ReadWith(const PatternImage& image, const CellPair& cells, const CellDiamonds& diamonds,
+                     PagePhase origin, ReadTrace* trace)
+{
+    const ModuleReader modules(image, diamonds, origin);
+    TrackingRead read = ReadBlocks(modules, BlockOrigins(image, origin), trace);
+    read.cells = cells.label;
+    read.origin = origin;
+    return read;
+}
+
+// A cell pair and an exact page origin to read the page with, and how badly
+// the pair explains the sampled modules there.
+struct Choice {
+    double misfit;
+    std::size_t cells;
+    PagePhase origin;
+    std::size_t rough;   // the rough origin it was found near
+};
+
+bool ByMisfit(const Choice& a, const Choice& b)
+{
+    return a.misfit < b.misfit;
+}
+
+// Each pair's diamonds, made once and shared by every origin tried.
+class DiamondCache {
+public:
+    explicit DiamondCache(const std::vector<CellPair>& candidates) : candidates_(candidates) {}
+
+    const CellDiamonds& of(std::size_t c)
+    {
+        std::unique_ptr<CellDiamonds>& slot = byPair_[c];
+        if (!slot)
+            slot = std::make_unique<CellDiamonds>(candidates_[c]);
+        return *slot;
+    }
+
+private:
+    const std::vector<CellPair>& candidates_;
+    std::map<std::size_t, std::unique_ptr<CellDiamonds>> byPair_;
+};
+
+// The cell pairs that best explain where the black pixels fall in the tile,
+// best first; pairs the counts cannot judge stay in the running after them.
+std::vector<std::pair<TileFit, std::size_t>> RankCellPairs(const PageSurvey& survey,
+                                                           const std::vector<CellPair>& candidates)
+{
+    std::vector<std::pair<TileFit, std::size_t>> fits;
+    std::vector<std::pair<TileFit, std::size_t>> unjudged;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const TileFit fit = FitTiles(survey, candidates[c]);
+        (fit.valid ? fits : unjudged).push_back({fit, c});
+    }
+    std::sort(fits.begin(), fits.end(),
+              [](const auto& a, const auto& b) { return a.first.logLikelihood > b.first.logLikelihood; });
+    if (fits.size() > kPairsKept)
+        fits.resize(kPairsKept);
+    fits.insert(fits.end(), unjudged.begin(), unjudged.end());
+    return fits;
+}
+
+// Every exact origin near the rough ones that agrees with each pair's tile
+// phase, with its misfit on the first block of the rough origin's sample.
+std::vector<Choice> ChoicesNearRoughOrigins(const PatternImage& image, const PageSurvey& survey,
+                                            const std::vector<std::pair<TileFit, std::size_t>>& fits,
+                                            const std::vector<std::vector<Origin>>& samples, DiamondCache& diamonds)
+{
+    std::vector<Choice> choices;
+    for (const auto& [fit, c] : fits) {
+        const CellDiamonds& pairDiamonds = diamonds.of(c);
+        for (std::size_t r = 0; r < survey.roughOrigins.size(); ++r) {
+            const PagePhase rough = survey.roughOrigins[r];
+            const std::vector<Origin>& sample = samples[r];
+            const std::vector<Origin> first(sample.begin(), sample.begin() + std::min<std::size_t>(1, sample.size()));
+            for (int n = 0; n < kDiagonalSteps; ++n)
+                for (int dy = -kOriginSlack; dy <= kOriginSlack; ++dy)
+                    for (int dx = -kOriginSlack; dx <= kOriginSlack; ++dx) {
+                        const PagePhase origin{rough.x + dx + kBandStepPx * n, rough.y + dy + kBandStepPx * n};
+                        if (fit.valid && (Wrap(origin.x - fit.phaseX, fit.periodX) != 0 ||
+                                          Wrap(origin.y - fit.phaseY, fit.periodY) != 0))
+                            continue;
+                        choices.push_back({Misfit(image, pairDiamonds, origin, rough, first), c, origin, r});
+                    }
+        }
+    }
+    return choices;
+}
+
+// The best choices of the first ranking, ranked again on the whole samples.
+void RerankOnSamples(const PatternImage& image, const PageSurvey& survey,
+                     const std::vector<std::vector<Origin>>& samples, DiamondCache& diamonds,
+                     std::vector<Choice>& choices)
+{
+    std::sort(choices.begin(), choices.end(), ByMisfit);
+    if (choices.size() > kChoicesRanked)
+        choices.resize(kChoicesRanked);
+    for (Choice& choice : choices)
+        choice.misfit = Misfit(image, diamonds.of(choice.cells), choice.origin, survey.roughOrigins[choice.rough],
+                               samples[choice.rough]);
+    std::sort(choices.begin(), choices.end(), ByMisfit);
+}
+
+// Reads the page with the best choices in turn: the first complete record,
+// or else what the best choice gave.
+TrackingRead ReadBestChoices(const PatternImage& image, const std::vector<CellPair>& candidates,
+                             const std::vector<Choice>& choices, DiamondCache& diamonds, TrackingRead none,
+                             ReadTrace* trace)
+{
+    TrackingRead first = std::move(none);
+    ReadTrace firstTrace;
+    for (std::size_t i = 0; i < choices.size() && i < kChoicesTried; ++i) {
+        ReadTrace attempt;
+        TrackingRead read = ReadWith(image, candidates[choices[i].cells], diamonds.of(choices[i].cells),
+                                     choices[i].origin, trace != nullptr ? &attempt : nullptr);
+        if (read.found) {
+            if (trace != nullptr)
+                *trace = std::move(attempt);
+            return read;
+        }
+        if (i == 0) {
+            first = std::move(read);
+            firstTrace = std::move(attempt);
+        }
+    }
+    if (trace != nullptr)
+        *trace = std::move(firstTrace);
+    return first;
+}
+
+// Reads a page on the image's pixel grid against the candidate cell pairs.
+TrackingRead ReadExact(const PatternImage& image, const PageSurvey& survey, const std::vector<CellPair>& candidates,
+                       ReadTrace* trace)
+{
+    TrackingRead none;
+    none.failure = "no tracking data found";
+    const std::vector<std::pair<TileFit, std::size_t>> fits = RankCellPairs(survey, candidates);
+    std::vector<std::vector<Origin>> samples;
+    for (const PagePhase& rough : survey.roughOrigins)
+        samples.push_back(CentreSample(image, BlockOrigins(image, rough)));
+    DiamondCache diamonds(candidates);
+    std::vector<Choice> choices = ChoicesNearRoughOrigins(image, survey, fits, samples, diamonds);
+    RerankOnSamples(image, survey, samples, diamonds, choices);
+    return ReadBestChoices(image, candidates, choices, diamonds, std::move(none), trace);
+}
+
+} // namespace
+
+TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+{
+    const PageSurvey survey = SurveyPage(image);
+    if (survey.roughOrigins.empty()) {
+        TrackingRead none;
+        none.failure = "lattice: the page is blank";
+        return none;
+    }
+    TrackingRead exact;
+    if (candidates.empty()) {
+        TrackingRead none;
+        none.failure = "cells: no dot cells to compare with";
+        return none;
+    }
+    const bool onGrid = survey.gutterInk < kOnGridGutterInk;
+    if (onGrid) {
+        exact = ReadExact(image, survey, candidates, trace);
+        if (exact.found)
+            return exact;
+    }
+    ReadTrace scanTrace;
+    TrackingRead scan = ReadScan(image, candidates, trace != nullptr ? &scanTrace : nullptr);
+    // A page on the grid that does not read as a scan either reports the
+    // exact read, unless the scan got further (a copy).
+    if (scan.found || !onGrid || scan.mapsDecoded > exact.mapsDecoded) {
+        if (trace != nullptr)
+            *trace = std::move(scanTrace);
+        return scan;
+    }
+    return exact;
+}

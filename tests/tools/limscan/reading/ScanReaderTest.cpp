@@ -1,0 +1,296 @@
+// Reading photocopies and scans: copies made by limview's simulated copier,
+// scans made at test time by ImageMagick from generated pages (turned,
+// stretched, blurred, thresholded, JPEG-compressed, speckled, in grey and in
+// colour), and the reasons a page that does not read gives.
+#include "tools/limscan/PageFixture.h"
+
+#include "support/RunProgram.h"
+#include "tools/imagefile/PageImage.h"
+#include "tools/imagefile/PngFile.h"
+#include "tools/limscan/LimScanCommand.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/ScanReader.h"
+#include "tools/limview/Photocopy.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace limscan_test;
+
+constexpr char kTracking[] = "Scan 0042";
+constexpr char kSerial[] = "SN4242";
+constexpr char kExtra[] = "Copy check";
+// Scans are made from pages of this size, large enough for every stream
+// symbol to lie in several blocks, small enough for ImageMagick to be quick.
+constexpr std::int32_t kScanWidth = 2400;
+constexpr std::int32_t kScanHeight = 3000;
+
+// Debian's ImageMagick 6 itself, not a wrapper earlier on the PATH.
+std::string ConvertProgram()
+{
+    return access("/usr/bin/convert-im6.q16", X_OK) == 0 ? "/usr/bin/convert-im6.q16" : "convert";
+}
+
+// Runs ImageMagick's convert on `input` with `operations`, writing `output`,
+// under the tests' resource policy (Debian's caps the pixel cache at 256 MiB).
+void Convert(const std::string& input, const std::vector<std::string>& operations, const std::string& output)
+{
+    std::vector<std::string> arguments{ConvertProgram(), "-limit", "memory", "2GiB", "-limit", "map", "4GiB", input};
+    arguments.insert(arguments.end(), operations.begin(), operations.end());
+    arguments.push_back(output);
+    const ProgramResult result = RunProgram(arguments, {{"MAGICK_CONFIGURE_PATH", MAGICK_POLICY_DIR}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+}
+
+class ScanFixture : public PageFixture {
+protected:
+    PatternImage RenderScanPage(std::int32_t model, std::int32_t dark)
+    {
+        return Render(model, dark, kTracking, kSerial, kExtra, kScanWidth, kScanHeight);
+    }
+
+    // The page (or its simulated copy) through ImageMagick, read back as limscan reads a file.
+    PatternImage Scan(const PatternImage& page, const std::vector<std::string>& operations, bool jpeg)
+    {
+        WriteMonoPng(dir.file("page.png"), page);
+        if (!jpeg) {
+            Convert(dir.file("page.png"), operations, dir.file("scan.png"));
+        } else {
+            std::vector<std::string> withQuality = operations;
+            withQuality.insert(withQuality.end(), {"-quality", "50"});
+            Convert(dir.file("page.png"), withQuality, dir.file("scan.jpg"));
+            Convert(dir.file("scan.jpg"), {}, dir.file("scan.png"));
+        }
+        return ReadPageImage(dir.file("scan.png"));
+    }
+};
+
+TEST_F(ScanFixture, PhotocopyOfEveryModelReads)
+{
+    // The main job's copy: an A4 page through the simulated copier.
+    const std::vector<CellPair> everyPair = AllCatalogueCellPairs();
+    for (std::int32_t model = 0; model < 16; ++model)
+        for (std::int32_t dark : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "model " << model << " dark " << dark);
+            const PatternImage copy = SimulatePhotocopy(Render(model, dark, kTracking, kSerial, kExtra));
+            const TrackingRead read = ReadTracking(copy, everyPair);
+            ExpectRecord(read, kTracking, kSerial, kExtra);
+            EXPECT_TRUE(read.copy);
+            EXPECT_NEAR(read.rotationDegrees, 0, 0.02);
+        }
+}
+
+TEST_F(ScanFixture, CleanPageReadsAsAScanToo)
+{
+    // The scan reader on a page that lies on the pixel grid: no turn, no stretch.
+    const TrackingRead read = ReadScan(RenderScanPage(12, 1), AllCatalogueCellPairs(), nullptr);
+    ExpectRecord(read, kTracking, kSerial, kExtra);
+    EXPECT_FALSE(read.copy);
+    EXPECT_NEAR(read.rotationDegrees, 0, 0.02);
+    EXPECT_NEAR(read.scaleX, 1, 0.001);
+    EXPECT_NEAR(read.scaleY, 1, 0.001);
+}
+
+// One scan of the table below: how it is made and what the read must report.
+struct ScanCase {
+    const char* name;
+    std::int32_t model, dark;
+    bool fromCopy;                   // the simulated photocopy is scanned
+    std::vector<std::string> operations;
+    bool jpeg;                       // round trip through JPEG at quality 50
+    double rotation, scaleX, scaleY; // what the read must report (rotation clockwise)
+};
+
+std::ostream& operator<<(std::ostream& out, const ScanCase& c)
+{
+    return out << c.name;
+}
+
+std::vector<std::string> OnWhite(std::vector<std::string> operations)
+{
+    operations.insert(operations.begin(), {"-background", "white"});
+    return operations;
+}
+
+// Scans within the ranges a reader must cope with: turned up to 3 degrees,
+// 97% to 103% along either axis, anywhere in a larger image, blurred, dots
+// grown to 2 or 3 pixels, thresholds from 35% to 65%, JPEG at quality 50,
+// speckle noise, grey and colour, and photocopies scanned.
+const ScanCase kScanCases[] = {
+    {"turned 3 degrees", 12, 1, false, OnWhite({"-rotate", "3", "-threshold", "50%"}), false, 3, 1, 1},
+    {"turned -3 degrees", 0, 0, false, OnWhite({"-rotate", "-3", "-threshold", "50%"}), false, -3, 1, 1},
+    {"97% by 103%, turned 1 degree", 5, 1, false, OnWhite({"-resize", "97%x103%!", "-rotate", "1", "-threshold", "50%"}),
+     false, 1, 0.97, 1.03},
+    {"103% by 97%, turned -2 degrees", 8, 0, false,
+     OnWhite({"-resize", "103%x97%!", "-rotate", "-2", "-threshold", "50%"}), false, -2, 1.03, 0.97},
+    {"in a larger image", 3, 1, false,
+     OnWhite({"-bordercolor", "white", "-border", "300x180", "-rotate", "0.8", "-threshold", "50%"}), false, 0.8, 1, 1},
+    {"blurred, threshold 55%", 12, 0, false, OnWhite({"-rotate", "1", "-blur", "0x0.7", "-threshold", "55%"}), false, 1,
+     1, 1},
+    {"dots grown to 2 pixels", 12, 1, false,
+     OnWhite({"-morphology", "Erode", "Rectangle:2x2", "-rotate", "0.5", "-threshold", "50%"}), false, 0.5, 1, 1},
+    {"dots grown to 3 pixels", 12, 1, false,
+     OnWhite({"-morphology", "Erode", "Square:1", "-rotate", "0.7", "-threshold", "50%"}), false, 0.7, 1, 1},
+    {"threshold 35%", 9, 1, false, OnWhite({"-rotate", "2", "-threshold", "35%"}), false, 2, 1, 1},
+    {"threshold 65%", 9, 0, false, OnWhite({"-rotate", "2", "-threshold", "65%"}), false, 2, 1, 1},
+    {"grey, 8 bits", 14, 0, false, OnWhite({"-rotate", "1.5", "-colorspace", "gray", "-depth", "8"}), false, 1.5, 1, 1},
+    {"JPEG quality 50, grey", 12, 1, false, OnWhite({"-rotate", "1.5", "-colorspace", "gray"}), true, 1.5, 1, 1},
+    {"JPEG quality 50, navy ink on cream paper", 1, 1, false,
+     OnWhite({"-rotate", "2", "-fill", "#fff3d8", "-opaque", "white", "+level-colors", "navy,#fff3d8"}), true, 2, 1, 1},
+    {"speckle noise", 12, 1, false,
+     OnWhite({"-rotate", "1", "-attenuate", "0.2", "+noise", "Impulse", "-threshold", "50%"}), false, 1, 1, 1},
+    {"photocopy, then a blurred scan", 12, 1, true, OnWhite({"-rotate", "-1.5", "-blur", "0x0.6", "-threshold", "50%"}),
+     false, -1.5, 1, 1},
+    {"photocopy, then a stretched JPEG scan", 4, 0, true,
+     OnWhite({"-resize", "98%x101%!", "-rotate", "2", "-colorspace", "gray"}), true, 2, 0.98, 1.01},
+};
+
+class ScanTable : public ScanFixture, public testing::WithParamInterface<ScanCase> {};
+
+TEST_P(ScanTable, Reads)
+{
+    const ScanCase& c = GetParam();
+    PatternImage page = RenderScanPage(c.model, c.dark);
+    if (c.fromCopy)
+        page = SimulatePhotocopy(page);
+    const TrackingRead read = ReadTracking(Scan(page, c.operations, c.jpeg), AllCatalogueCellPairs());
+    ExpectRecord(read, kTracking, kSerial, kExtra);
+    EXPECT_NEAR(read.rotationDegrees, c.rotation, 0.05);
+    EXPECT_NEAR(read.scaleX, c.scaleX, 0.003);
+    EXPECT_NEAR(read.scaleY, c.scaleY, 0.003);
+    if (c.fromCopy) {
+        EXPECT_TRUE(read.copy);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithinTheRanges, ScanTable, testing::ValuesIn(kScanCases),
+                         [](const testing::TestParamInfo<ScanCase>& param) {
+                             std::string name;
+                             for (const char* p = param.param.name; *p != '\0'; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST_F(ScanFixture, FailuresNameTheirStage)
+{
+    // Pages made to fail at each stage, read by the program: exit 1 and one
+    // line naming the stage.
+    const std::string limscan = LIMSCAN;
+    WriteMonoPng(dir.file("blank.png"), PatternImage(800, 800));
+
+    // Dots at random: no lattice.
+    PatternImage noise(800, 800);
+    std::uint32_t state = 12345;
+    for (std::int32_t y = 0; y < 800; ++y)
+        for (std::int32_t x = 0; x < 800; ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.setBlack(x, y, (state >> 24) < 77);
+        }
+    WriteMonoPng(dir.file("noise.png"), noise);
+    // A page 456 pixels wide has blocks but no data block; 900 x 900 has data
+    // blocks too few to hold the whole stream.
+    WriteMonoPng(dir.file("narrow.png"), Render(12, 1, kTracking, kSerial, kExtra, 456, 2000));
+    Convert(dir.file("narrow.png"), {"-background", "white", "-rotate", "1", "-threshold", "50%"},
+            dir.file("narrow-scan.png"));
+    WriteMonoPng(dir.file("small.png"), Render(12, 1, "A tracking text long enough to need many blocks", kSerial,
+                                                 kExtra, 900, 900));
+
+    const struct {
+        std::string page;
+        std::string reason;
+    } cases[] = {
+        {dir.file("blank.png"), "lattice: the page is blank"},
+        {dir.file("noise.png"), "lattice: no block lattice found"},
+        {dir.file("narrow-scan.png"), "maps: none of the "},
+        {dir.file("small.png"), "stream symbol "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const ProgramResult result = RunProgram({limscan, c.page});
+        EXPECT_EQ(result.exitCode, kScanNotFound);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("limscan: no tracking data found (" + c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(OutputLines(result.err).size(), 1u) << result.err;
+    }
+
+    // No cells to compare with: a pattern list whose sections hold none.
+    EXPECT_EQ(ReadTracking(RenderScanPage(12, 1), {}).failure, "cells: no dot cells to compare with");
+}
+
+// The colours of a PNG as ImageMagick lists them ("#RRGGBB" each).
+std::string ColoursOf(const std::string& png)
+{
+    const ProgramResult result =
+        RunProgram({ConvertProgram(), png, "-unique-colors", "-depth", "8", "txt:-"},
+                   {{"MAGICK_CONFIGURE_PATH", MAGICK_POLICY_DIR}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return result.out;
+}
+
+TEST_F(ScanFixture, DebugPictureShowsTheRead)
+{
+    const std::string limscan = LIMSCAN;
+    WriteMonoPng(dir.file("page.png"), RenderScanPage(12, 1));
+    Convert(dir.file("page.png"), {"-background", "white", "-rotate", "2", "-threshold", "50%"}, dir.file("scan.png"));
+
+    const ProgramResult read = RunProgram({limscan, "--debug-png", dir.file("debug.png"), dir.file("scan.png")});
+    ASSERT_EQ(read.exitCode, kScanFound) << read.err;
+    const nlohmann::json record = nlohmann::json::parse(read.out);
+    EXPECT_EQ(record["tracking_text"], kTracking);
+    EXPECT_NEAR(record["read"]["rotation_degrees"].get<double>(), 2, 0.05);
+
+    // The picture has the scan's size, and shows checked blocks (magenta),
+    // background modules (blue) and word or blank modules (green, orange).
+    const PatternImage scan = ReadPageImage(dir.file("scan.png"));
+    const PatternImage picture = ReadPageImage(dir.file("debug.png"));
+    EXPECT_EQ(picture.widthPx(), scan.widthPx());
+    EXPECT_EQ(picture.heightPx(), scan.heightPx());
+    const std::string colours = ColoursOf(dir.file("debug.png"));
+    EXPECT_NE(colours.find("#DC00C8"), std::string::npos) << "checked block outline";
+    EXPECT_NE(colours.find("#1E3CFF"), std::string::npos) << "background module";
+    EXPECT_TRUE(colours.find("#00A000") != std::string::npos || colours.find("#FF8C00") != std::string::npos)
+        << "word or blank module";
+
+    // A page that does not read still gets its picture; a picture that cannot
+    // be written is an error of its own.
+    WriteMonoPng(dir.file("blank.png"), PatternImage(600, 600));
+    const ProgramResult blank = RunProgram({limscan, "--debug-png", dir.file("blank-debug.png"), dir.file("blank.png")});
+    EXPECT_EQ(blank.exitCode, kScanNotFound);
+    EXPECT_EQ(ReadPageImage(dir.file("blank-debug.png")).widthPx(), 600);
+    const ProgramResult unwritable =
+        RunProgram({limscan, "--debug-png", dir.file("no/such/dir/debug.png"), dir.file("scan.png")});
+    EXPECT_EQ(unwritable.exitCode, kScanBadInput);
+    EXPECT_NE(unwritable.err.find("cannot write " + dir.file("no/such/dir/debug.png")), std::string::npos)
+        << unwritable.err;
+}
+
+TEST(LimScanProgramTest, MainJobCopyReads)
+{
+    // The main job's own commands (scripts/run.sh), then limscan on its copy.png.
+    TempDir dir;
+    const std::map<std::string, std::string> testSwitch{{"KORAL_LIM_TEST", ""}};
+    const ProgramResult made =
+        RunProgram({ELIPASSIST, LIMPACK, "/m=12", "/d=1", "/s=Sample tracking text", "/n=SN00012345",
+                    "/j=Sample extra text", "/w=4960", "/h=7016", "/o=0", "/p=" + dir.file("page.lim")},
+                   testSwitch);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_EQ(RunProgram({LIMVIEW, dir.file("page.lim"), dir.path()}).exitCode, 0);
+    const ProgramResult read = RunProgram({LIMSCAN, dir.file("copy.png")});
+    ASSERT_EQ(read.exitCode, kScanFound) << read.err;
+    const nlohmann::json record = nlohmann::json::parse(read.out);
+    EXPECT_EQ(record["tracking_text"], "Sample tracking text");
+    EXPECT_EQ(record["serial_number"], "SN00012345");
+    EXPECT_EQ(record["extra_text"], "Sample extra text");
+    EXPECT_EQ(record["read"]["copy"], true);
+}
+
+} // namespace
