@@ -1,5 +1,6 @@
 #include "tools/imagefile/PageImage.h"
 
+#include "patternformat/PatternFileFormat.h"
 #include "platform/io/FileRead.h"
 #include "tools/imagefile/ImageDecoding.h"
 #include "tools/imagefile/NetpbmFile.h"
@@ -53,11 +54,10 @@ bool StartsWithPatternMagic(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
-    unsigned char magic[4] = {};
+    std::uint8_t magic[sizeof kPatternFileMagic] = {};
     const ssize_t got = ::pread(fd, magic, sizeof magic, 0);
     ::close(fd);
-    return got == static_cast<ssize_t>(sizeof magic) && magic[0] == 0x1B && magic[1] == 'L' && magic[2] == 'I' &&
-           magic[3] == 'M';
+    return got == static_cast<ssize_t>(sizeof magic) && std::memcmp(magic, kPatternFileMagic, sizeof magic) == 0;
 }
 
 } // namespace
@@ -66,7 +66,7 @@ PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size)
 {
     if (size == 0)
         throw PatternFileError("image is empty");
-    if (StartsLike(bytes, size, "\x1BLIM", 4)) {
+    if (StartsLike(bytes, size, reinterpret_cast<const char*>(kPatternFileMagic), sizeof kPatternFileMagic)) {
         try {
             return ParsePatternFile(bytes, size);
         } catch (const PatternFileError& error) {
