@@ -471,7 +471,7 @@ SmartPtr<Node> Node::loadDocument(const Path& path)
     const std::string source(path.native().c_str());
     // One byte past the limit lets parse() report the size in its own words.
     Platform::FileContents contents = Platform::readRegularFile(source.c_str(), kMaxTextBytes + 1);
-    if (contents.status != Platform::FileContents::Status::Read)
+    if (!contents.wasRead())
         throw ResourceError(source + ": cannot read: " + contents.error);
     return parse(contents.bytes, source);
 }
