@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/io/FileRead.h"
+#include "platform/text/CodePoint.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -103,25 +104,6 @@ std::string excerpt(std::string_view text)
     if (text.size() > kMax)
         shown += "...";
     return shown;
-}
-
-void appendUtf8(String& out, std::uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // The code point of a character reference body ("#65", "#x41"); 0 when it is
