@@ -1,6 +1,7 @@
 #include "platform/bus/WireJson.h"
 
 #include "platform/bus/WireException.h"
+#include "platform/text/CodePoint.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,30 +15,10 @@ namespace {
 std::string utf16ToUtf8(std::u16string_view wide) {
     std::string out;
     out.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        std::uint32_t cp = wide[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-            wide[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(wide[i + 1]) - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+    for (std::size_t i = 0; i < wide.size();) {
+        const Tess::Utf16Character character = Tess::decodeUtf16(wide, i);
+        Tess::appendUtf8(out, Tess::isSurrogate(character.code) ? Tess::kReplacementCharacter : character.code);
+        i += character.units;
     }
     return out;
 }
@@ -46,50 +27,15 @@ std::string utf16ToUtf8(std::u16string_view wide) {
 std::u16string utf8ToUtf16(std::string_view narrow) {
     std::u16string out;
     out.reserve(narrow.size());
-    std::size_t i = 0;
-    while (i < narrow.size()) {
-        const auto lead = static_cast<unsigned char>(narrow[i]);
-        std::size_t length = 0;
-        std::uint32_t cp = 0;
-        std::uint32_t minimum = 0;
-        if (lead < 0x80) {
-            length = 1;
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            cp = lead & 0x1Fu;
-            minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            cp = lead & 0x0Fu;
-            minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            cp = lead & 0x07u;
-            minimum = 0x10000;
-        }
-        bool good = length != 0 && i + length <= narrow.size();
-        for (std::size_t k = 1; good && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(narrow[i + k]);
-            good = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3Fu);
-        }
-        if (good && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-            good = false;
-        }
-        if (!good) {
-            out += u'\xFFFD';
+    for (std::size_t i = 0; i < narrow.size();) {
+        const Tess::Utf8Character character = Tess::decodeUtf8(narrow, i);
+        if (character.length == 0) {
+            out += static_cast<char16_t>(Tess::kReplacementCharacter);
             ++i;
             continue;
         }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-        i += length;
+        Tess::appendUtf16(out, character.code);
+        i += character.length;
     }
     return out;
 }

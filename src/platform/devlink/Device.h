@@ -21,9 +21,9 @@ public:
     // malformed file raises ResourceError naming it.
     static SmartPtr<Device> fromFile(const Path& description);
 
-    // Readies the device for queries (counted, so a host can see it happen).
-    void prepare() noexcept { ++preparations_; }
-    int preparations() const noexcept { return preparations_; }
+    // Readies the device for queries; the answers of a description need no
+    // readying.
+    void prepare() noexcept {}
 
     // The answer for an OID name; the empty text when the device holds none.
     // Every query is counted.
@@ -33,7 +33,6 @@ public:
 
 private:
     SettingsMap answers_;
-    int preparations_ = 0;
     mutable int queries_ = 0;
 };
 

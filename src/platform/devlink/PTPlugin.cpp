@@ -3,8 +3,6 @@
 #include "platform/host/Chrome.h"
 #include "platform/core/Exception.h"
 
-#include <string>
-
 namespace Tess {
 
 PTPlugin::~PTPlugin() = default;

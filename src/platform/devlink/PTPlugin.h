@@ -16,7 +16,9 @@ namespace Tess {
 // below do the translation the schema describes.
 class TESS_API PTPlugin : public virtual RefCount {
 public:
-    explicit PTPlugin(Host* host) noexcept : ptHost_(host) {}
+    // The host is the one the plug-in was made for; the conversions below
+    // need nothing of it.
+    explicit PTPlugin(Host*) noexcept {}
     ~PTPlugin() override;
 
     // The plug-in's PrintTicket schema.
@@ -29,16 +31,12 @@ public:
     virtual void fromPrintTicket(SmartPtr<Dom::Node> ticket, SettingsMap& settings) = 0;
 
 protected:
-    Host* ptHost() const noexcept { return ptHost_; }
     // Loads a schema from a chrome location (ResourceError, DomError).
     SmartPtr<PrintTicketSchema> loadPrintTicketSchema(std::string_view location) const;
     // Settings → ticket through this plug-in's schema.
     void convertSettingsToPrintTicket(Dom::Node& ticket, const SettingsMap& settings, int scope);
     // Ticket → settings through this plug-in's schema.
     void convertPrintTicketToSettings(const Dom::Node& ticket, SettingsMap& settings);
-
-private:
-    Host* ptHost_;
 };
 
 } // namespace Tess

@@ -1,6 +1,8 @@
 #include "platform/devlink/PrintTicketSchema.h"
 
 #include "platform/core/Exception.h"
+#include "platform/io/XmlCharacters.h"
+#include "platform/io/XmlNamespaces.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,43 +15,27 @@
 namespace Tess {
 namespace {
 
-constexpr char kPsf[] = "http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework";
-constexpr char kPsk[] = "http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords";
-constexpr char kXsi[] = "http://www.w3.org/2001/XMLSchema-instance";
-constexpr char kXsd[] = "http://www.w3.org/2001/XMLSchema";
-
-// Prefixes the ticket itself uses, or XML reserves; a schema cannot take them.
-constexpr std::string_view kReservedPrefixes[] = {"psf", "psk", "xsi", "xsd", "xml", "xmlns"};
-
-bool isNameChar(char c)
+// Whether a schema cannot take `prefix`: the ticket itself uses it, or XML
+// reserves it.
+bool isReservedPrefix(std::string_view prefix)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-// A name without a colon, as XML takes it (non-ASCII bytes taken as name
-// characters).
-bool isLocalName(std::string_view name)
-{
-    return !name.empty() && !(name.front() >= '0' && name.front() <= '9') && name.front() != '-' &&
-           name.front() != '.' && std::all_of(name.begin(), name.end(), isNameChar);
+    return prefix == "xml" || prefix == "xmlns" ||
+           std::any_of(std::begin(kTicketNamespaces), std::end(kTicketNamespaces),
+                       [prefix](const KnownNamespace& known) { return known.prefix == prefix; });
 }
 
 bool isXmlText(std::string_view text)
 {
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
-    });
+    return std::none_of(text.begin(), text.end(), isXmlForbiddenByte);
 }
 
 // A decimal 32-bit integer with an optional sign, blanks around it allowed
 // (as xsd:integer takes them).
 std::optional<std::int32_t> parseInteger(std::string_view text)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
+    while (!text.empty() && isXmlSpace(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
+    while (!text.empty() && isXmlSpace(text.back()))
         text.remove_suffix(1);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -138,8 +124,7 @@ SmartPtr<PrintTicketSchema> PrintTicketSchema::fromDocument(const Dom::Node& doc
     schema->prefix_ = root->attribute("prefix");
     schema->namespace_ = root->attribute("namespace");
     const std::string_view prefix = schema->prefix_;
-    if (!isLocalName(prefix) ||
-        std::find(std::begin(kReservedPrefixes), std::end(kReservedPrefixes), prefix) != std::end(kReservedPrefixes))
+    if (!isXmlLocalName(prefix) || isReservedPrefix(prefix))
         schemaError(source, "prefix " + quoted(prefix) + " is not a name of its own");
     if (schema->namespace_.empty())
         schemaError(source, "no namespace");
@@ -148,7 +133,8 @@ SmartPtr<PrintTicketSchema> PrintTicketSchema::fromDocument(const Dom::Node& doc
     const auto checkName = [&](std::string_view name, std::string_view what) {
         const std::size_t colon = name.find(':');
         const std::string_view namePrefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-        if ((namePrefix != prefix && namePrefix != "psk") || !isLocalName(name.substr(colon + 1)))
+        if ((namePrefix != prefix && namePrefix != kPrintSchemaKeywords.prefix) ||
+            !isXmlLocalName(name.substr(colon + 1)))
             schemaError(source, std::string(what) + " name " + quoted(name) + " is not " + std::string(prefix) +
                                     ":Name or psk:Name");
     };
@@ -236,10 +222,10 @@ void PrintTicketSchema::settingsToTicket(Dom::Node& ticketRoot, const SettingsMa
         if ((kind == "Feature" || kind == "ParameterInit") && find(kind == "Feature", element->attribute("name")))
             throw DomError("PrintTicket: already holds " + quoted(element->attribute("name")));
     }
-    const std::pair<String, std::string_view> declarations[] = {
-        {"xmlns:psf", kPsf}, {"xmlns:psk", kPsk}, {"xmlns:xsi", kXsi}, {"xmlns:xsd", kXsd},
-        {"xmlns:" + prefix_, namespace_},
-    };
+    Vector<std::pair<String, std::string_view>> declarations;
+    for (const KnownNamespace& known : kTicketNamespaces)
+        declarations.emplace_back("xmlns:" + String(known.prefix), known.uri);
+    declarations.emplace_back("xmlns:" + prefix_, namespace_);
     for (const auto& [name, uri] : declarations) {
         if (root->hasAttribute(name) && root->attribute(name) != uri)
             throw DomError("PrintTicket: " + std::string(name) + " is " + quoted(root->attribute(name)) +

@@ -87,8 +87,8 @@ public:
     // else the main window while it is open; null when none is open.
     XUL::Window* focusWindow() const noexcept;
 
-    // A child dialog from a chrome location, under `parent`; null when it
-    // cannot be loaded.
+    // A child dialog from a chrome location, asked for by the window `parent`
+    // (the dialog keeps no tie to it); null when it cannot be loaded.
     SmartPtr<XUL::Window> openChildDialog(std::string_view location, XUL::Window* parent);
     // Opens the dialog and runs it modally: the modal pump delivers the user's
     // actions one at a time until the dialog closes. Without a pump, or when

@@ -38,12 +38,10 @@ XUL::Window* UIHost::focusWindow() const noexcept
     return main != nullptr && main->isOpen() ? main : nullptr;
 }
 
-SmartPtr<XUL::Window> UIHost::openChildDialog(std::string_view location, XUL::Window* parent)
+SmartPtr<XUL::Window> UIHost::openChildDialog(std::string_view location, XUL::Window*)
 {
     try {
-        SmartPtr<XUL::Window> dialog = XUL::Window::load(uiServices(), location);
-        dialog->setParentWindow(parent);
-        return dialog;
+        return XUL::Window::load(uiServices(), location);
     } catch (const Exception&) {
         return SmartPtr<XUL::Window>();
     }

@@ -74,7 +74,7 @@ String loadText(std::string_view location)
 {
     const Path path = resolve(location);
     Platform::FileContents contents = Platform::readRegularFile(path.native().c_str(), kMaxResourceBytes);
-    if (contents.status != Platform::FileContents::Status::Read)
+    if (!contents.wasRead())
         throw ResourceError("cannot read chrome resource " + std::string(location) + " (" +
                             std::string(path.native()) + "): " + contents.error);
     return std::move(contents.bytes);

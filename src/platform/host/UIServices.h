@@ -19,7 +19,6 @@ class TESS_API UIServices {
 public:
     // Adds a bundle by chrome location; bundles are searched in the order added.
     void addStringBundle(std::string_view location);
-    const Vector<String>& stringBundles() const noexcept { return bundleLocations_; }
 
     // The bundle text for a key written "$NAME;" (or "$NAME"). A key that no
     // bundle holds gives the key text unchanged, so that the gap shows. Raises

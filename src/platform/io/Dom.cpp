@@ -2,18 +2,15 @@
 
 #include "platform/core/Exception.h"
 #include "platform/io/FileRead.h"
+#include "platform/io/XmlCharacters.h"
+#include "platform/io/XmlNamespaces.h"
+#include "platform/text/CodePoint.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <pugixml.hpp>
 #include <string>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 
 namespace Tess::Dom {
 
@@ -27,7 +24,6 @@ struct Node::Document {
 
 namespace {
 
-constexpr char kDocumentName[] = "ROOT";
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
@@ -38,52 +34,6 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr unsigned kParseOptions = pugi::parse_fragment | pugi::parse_declaration | pugi::parse_doctype |
                                    pugi::parse_comments | pugi::parse_cdata | pugi::parse_eol |
                                    pugi::parse_wconv_attribute | pugi::parse_ws_pcdata_single;
-
-bool isXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// XML 1.0 allows no control character but tab, line feed and carriage return.
-bool isForbiddenByte(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
-}
-
-bool isXmlChar(std::uint32_t code)
-{
-    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-}
-
-// Name characters: ASCII letters, digits, '_', '-', '.', and every non-ASCII
-// byte (the UTF-8 sequences of the other name characters).
-bool isNameStart(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || byte >= 0x80;
-}
-
-bool isNameChar(char c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-// A name without a colon.
-bool isLocalName(std::string_view name)
-{
-    return !name.empty() && isNameStart(name.front()) && std::all_of(name.begin(), name.end(), isNameChar);
-}
-
-// "name" or "prefix:name".
-bool isQualifiedName(std::string_view name)
-{
-    const std::size_t colon = name.find(':');
-    if (colon == std::string_view::npos)
-        return isLocalName(name);
-    return isLocalName(name.substr(0, colon)) && isLocalName(name.substr(colon + 1));
-}
 
 std::string_view localPart(std::string_view qualified)
 {
@@ -103,25 +53,6 @@ std::string excerpt(std::string_view text)
     if (text.size() > kMax)
         shown += "...";
     return shown;
-}
-
-void appendUtf8(String& out, std::uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // The code point of a character reference body ("#65", "#x41"); 0 when it is
@@ -318,7 +249,7 @@ private:
 
     void checkCharacters(std::string_view value, std::size_t start) const
     {
-        const auto bad = std::find_if(value.begin(), value.end(), isForbiddenByte);
+        const auto bad = std::find_if(value.begin(), value.end(), isXmlForbiddenByte);
         if (bad == value.end())
             return;
         char hex[8];
@@ -391,20 +322,16 @@ pugi::xml_node nextElement(pugi::xml_node node)
 
 std::string_view namespaceForShortName(std::string_view name)
 {
-    if (name == "psk")
-        return "http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords";
-    if (name == "psf")
-        return "http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework";
-    if (name == "xsi")
-        return "http://www.w3.org/2001/XMLSchema-instance";
-    if (name == "xsd")
-        return "http://www.w3.org/2001/XMLSchema";
+    for (const KnownNamespace& known : kTicketNamespaces) {
+        if (name == known.prefix)
+            return known.uri;
+    }
     return name;
 }
 
 void checkValueText(std::string_view text, std::string_view what)
 {
-    const auto bad = std::find_if(text.begin(), text.end(), isForbiddenByte);
+    const auto bad = std::find_if(text.begin(), text.end(), isXmlForbiddenByte);
     if (bad != text.end())
         throw DomError(std::string(what) + " holds control character " +
                        std::to_string(static_cast<unsigned char>(*bad)) + ", which XML cannot carry");
@@ -438,9 +365,9 @@ Node::~Node() = default;
 
 SmartPtr<Node> Node::makeElement(std::string_view name, std::string_view prefix, std::string_view namespaceName)
 {
-    if (!isLocalName(name))
+    if (!isXmlLocalName(name))
         throw DomError("element name '" + excerpt(name) + "' is not a name without a colon");
-    if (!prefix.empty() && !isLocalName(prefix))
+    if (!prefix.empty() && !isXmlLocalName(prefix))
         throw DomError("namespace prefix '" + excerpt(prefix) + "' is not a name without a colon");
     if (!prefix.empty() && namespaceName.empty())
         throw DomError("namespace prefix '" + excerpt(prefix) + "' given without a namespace");
@@ -471,7 +398,7 @@ SmartPtr<Node> Node::loadDocument(const Path& path)
     const std::string source(path.native().c_str());
     // One byte past the limit lets parse() report the size in its own words.
     Platform::FileContents contents = Platform::readRegularFile(source.c_str(), kMaxTextBytes + 1);
-    if (contents.status != Platform::FileContents::Status::Read)
+    if (!contents.wasRead())
         throw ResourceError(source + ": cannot read: " + contents.error);
     return parse(contents.bytes, source);
 }
@@ -503,7 +430,7 @@ String Node::namespaceUri() const
     const std::size_t colon = qualified.find(':');
     const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
     if (prefix == "xml")
-        return String("http://www.w3.org/XML/1998/namespace");
+        return String(kXmlNamespaceUri);
     String declaration(prefix.empty() ? "xmlns" : "xmlns:");
     declaration += prefix;
     for (pugi::xml_node node(node_); node.type() == pugi::node_element; node = node.parent()) {
@@ -568,7 +495,7 @@ String Node::text() const
 
 SmartPtr<Node> Node::appendElement(std::string_view qualifiedName)
 {
-    if (!isQualifiedName(qualifiedName))
+    if (!isXmlQualifiedName(qualifiedName))
         throw DomError("element name '" + excerpt(qualifiedName) + "' is not a valid name");
     pugi::xml_node parent(node_);
     if (isDocument() && firstElement(parent))
@@ -581,7 +508,7 @@ void Node::setAttribute(std::string_view name, std::string_view value)
 {
     if (isDocument())
         throw DomError("a document node has no attributes");
-    if (!isQualifiedName(name))
+    if (!isXmlQualifiedName(name))
         throw DomError("attribute name '" + excerpt(name) + "' is not a valid name");
     checkValueText(value, "attribute '" + excerpt(name) + "'");
     pugi::xml_node element(node_);

@@ -40,6 +40,8 @@ public:
     static constexpr std::size_t kMaxTextBytes = std::size_t{16} * 1024 * 1024;
     // Deepest element nesting accepted; the document element is at depth 1.
     static constexpr std::size_t kMaxDepth = 256;
+    // The name of a document node.
+    static constexpr std::string_view kDocumentName = "ROOT";
 
     // A new element, the root of a document of its own: <prefix:name
     // xmlns:prefix="URI">. namespaceName is either a URI or one of the short

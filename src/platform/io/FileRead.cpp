@@ -1,6 +1,5 @@
 #include "platform/io/FileRead.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,38 +29,64 @@ FileContents tooLarge(std::size_t maxBytes)
 
 } // namespace
 
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : fd(other.fd), failure(other.failure), systemError(other.systemError), size(other.size)
+{
+    other.fd = -1;
+}
+
+RegularFile::~RegularFile()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+RegularFile openRegularFile(const char* path)
+{
+    RegularFile file;
+    file.fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+        file.failure = FileContents::Failure::Open;
+        file.systemError = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        file.failure = FileContents::Failure::Directory;
+    } else if (!S_ISREG(info.st_mode)) {
+        file.failure = FileContents::Failure::NotRegular;
+    } else {
+        file.size = static_cast<std::uint64_t>(info.st_size);
+        return file;
+    }
+    if (file.fd >= 0) {
+        ::close(file.fd);
+        file.fd = -1;
+    }
+    return file;
+}
+
 FileContents readRegularFile(const char* path, std::size_t maxBytes)
 {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int error = errno;
-        FileContents contents = systemFailure(FileContents::Failure::Open, error);
-        if (error == ENOENT)
-            contents.status = FileContents::Status::Missing;
-        return contents;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return systemFailure(FileContents::Failure::Open, errno);
-    if (S_ISDIR(info.st_mode))
+    const RegularFile file = openRegularFile(path);
+    switch (file.failure) {
+    case FileContents::Failure::None:
+        break;
+    case FileContents::Failure::Directory:
         return failed(FileContents::Failure::Directory, "a directory");
-    if (!S_ISREG(info.st_mode))
+    case FileContents::Failure::NotRegular:
         return failed(FileContents::Failure::NotRegular, "not a regular file");
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+    default:
+        return systemFailure(file.failure, file.systemError);
+    }
+    if (file.size > maxBytes)
         return tooLarge(maxBytes);
 
     FileContents contents;
     // Room for what the file holds now, so that a large file is not copied
     // while it is read; one that grows meanwhile still reads on.
-    contents.bytes.reserve(static_cast<std::size_t>(info.st_size));
+    contents.bytes.reserve(static_cast<std::size_t>(file.size));
     char buffer[65536];
     while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -72,7 +97,6 @@ FileContents readRegularFile(const char* path, std::size_t maxBytes)
             return tooLarge(maxBytes);
         contents.bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    contents.status = FileContents::Status::Read;
     return contents;
 }
 

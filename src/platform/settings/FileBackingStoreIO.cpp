@@ -63,9 +63,9 @@ bool FileBackingStoreIO::readInto(SettingsStore& store, std::string* problem) co
         return false;
     };
     const Platform::FileContents contents = Platform::readRegularFile(path_.native().c_str(), kMaxDocumentBytes);
-    if (contents.status == Platform::FileContents::Status::Missing)
+    if (contents.missing())
         return refuse("missing");
-    if (contents.status != Platform::FileContents::Status::Read)
+    if (!contents.wasRead())
         return refuse(contents.error);
 
     pugi::xml_document document;

@@ -136,9 +136,9 @@ std::optional<Vector<WString>> RegistryEntry::readStrings() const
     };
 
     const Platform::FileContents contents = Platform::readRegularFile(path_.native().c_str(), kMaxValueBytes);
-    if (contents.status == Platform::FileContents::Status::Missing)
+    if (contents.missing())
         return std::nullopt;
-    if (contents.status != Platform::FileContents::Status::Read)
+    if (!contents.wasRead())
         failRead(contents.error);
     const std::string_view bytes(contents.bytes);
 

@@ -2,6 +2,7 @@
 
 #include "common/ByteOrder.h"
 #include "platform/text/AnsiCodePage.h"
+#include "platform/text/Iconv.h"
 #include "platform/io/AtomicFile.h"
 
 #include <cstddef>
@@ -48,8 +49,7 @@ void setU32(String& out, std::size_t at, std::size_t value)
 
 void putWide(String& out, std::u16string_view text)
 {
-    for (char16_t unit : text)
-        AppendLe16(out, unit);
+    out += toUtf16LittleEndian(text);
 }
 
 // Zero-terminated text in the system ANSI code page.

@@ -1,5 +1,6 @@
 #include "platform/text/AnsiCodePage.h"
 
+#include "platform/text/CodePoint.h"
 #include "platform/text/Iconv.h"
 
 #include <cstdlib>
@@ -55,14 +56,8 @@ bool wideToCodePage(unsigned codePage, std::u16string_view wide, char replacemen
 {
     out.clear();
     const std::string charset = charsetOf(codePage);
-
-    // The converter reads UTF-16 as little-endian bytes.
-    String bytes(wide.size() * 2, '\0');
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(wide[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(wide[i] >> 8);
-    }
-    return convertCharset("UTF-16LE", charset.c_str(), bytes, std::string_view(&replacement, 1), out);
+    return convertCharset("UTF-16LE", charset.c_str(), toUtf16LittleEndian(wide), std::string_view(&replacement, 1),
+                          out);
 }
 
 bool wideToAnsi(std::u16string_view wide, char replacement, String& out)
@@ -72,7 +67,7 @@ bool wideToAnsi(std::u16string_view wide, char replacement, String& out)
 
 bool codePageToNarrow(unsigned codePage, std::string_view bytes, String& out)
 {
-    return convertCharset(charsetOf(codePage).c_str(), "UTF-8", bytes, "\xEF\xBF\xBD", out);
+    return convertCharset(charsetOf(codePage).c_str(), "UTF-8", bytes, kReplacementUtf8, out);
 }
 
 } // namespace Tess::Platform

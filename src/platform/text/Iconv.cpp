@@ -1,5 +1,8 @@
 #include "platform/text/Iconv.h"
 
+#include "common/ByteOrder.h"
+#include "platform/text/CodePoint.h"
+
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -15,12 +18,9 @@ std::size_t refusedCharacterSize(bool utf16, const char* in, std::size_t left)
         return 1;  // a malformed or unmappable UTF-8 lead byte: skip it alone
     if (left < 2)
         return left;
-    const unsigned unit = static_cast<unsigned char>(in[0]) | static_cast<unsigned char>(in[1]) << 8;
-    if (unit >= 0xD800 && unit < 0xDC00 && left >= 4) {
-        const unsigned next = static_cast<unsigned char>(in[2]) | static_cast<unsigned char>(in[3]) << 8;
-        if (next >= 0xDC00 && next < 0xE000)
-            return 4;  // a whole surrogate pair
-    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(in);
+    if (isHighSurrogate(ReadLe16(bytes)) && left >= 4 && isLowSurrogate(ReadLe16(bytes + 2)))
+        return 4;  // a whole surrogate pair
     return 2;
 }
 
@@ -61,6 +61,15 @@ bool convertCharset(const char* from, const char* to, std::string_view input,
     out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
     iconv_close(cd);
     return true;
+}
+
+String toUtf16LittleEndian(std::u16string_view wide)
+{
+    String bytes;
+    bytes.reserve(wide.size() * 2);
+    for (const char16_t unit : wide)
+        AppendLe16(bytes, unit);
+    return bytes;
 }
 
 } // namespace Tess::Platform

@@ -15,4 +15,7 @@ namespace Tess::Platform {
 TESS_API bool convertCharset(const char* from, const char* to, std::string_view input,
                              std::string_view replacement, String& out);
 
+// UTF-16 text as the bytes of charset "UTF-16LE", for convertCharset.
+TESS_API String toUtf16LittleEndian(std::u16string_view wide);
+
 } // namespace Tess::Platform

@@ -50,8 +50,6 @@ public:
     bool isOpen() const noexcept { return open_; }
     void open();
     void close();
-    Window* parentWindow() const noexcept { return parentWindow_; }
-    void setParentWindow(Window* parent) noexcept { parentWindow_ = parent; }
 
     // The buttons of the window's frame. OK: a dialog's sub-dialog signals
     // accepted, a page's panel pre-accept; then the window closes. Cancel: a
@@ -70,7 +68,6 @@ private:
     String location_;
     Map<String, Visible*> ids_;
     bool open_ = false;
-    Window* parentWindow_ = nullptr;
 };
 
 } // namespace Tess::XUL

@@ -44,7 +44,7 @@ std::string MakeWorkDirectory()
 void PlacePatternList(const std::string& source, const std::string& directory)
 {
     const Tess::Platform::FileContents list = Tess::Platform::readRegularFile(source.c_str(), kPatternListLimit);
-    if (list.status != Tess::Platform::FileContents::Status::Read)
+    if (!list.wasRead())
         throw StampError("cannot read the pattern list " + source + ": " + list.error);
     const std::string target = directory + "/" + kPatternListFileName;
     if (!Tess::Platform::writeFileAtomically(target.c_str(), std::string_view(list.bytes.data(), list.bytes.size())))

@@ -1,14 +1,13 @@
 #include "tools/patternfile/PatternFile.h"
 
 #include "common/ByteOrder.h"
+#include "platform/io/FileRead.h"
 
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,23 +20,6 @@ std::int32_t ReadLeSigned32(const std::uint8_t* p)
     return u <= 0x7FFFFFFFu ? static_cast<std::int32_t>(u)
                             : static_cast<std::int32_t>(static_cast<std::int64_t>(u) - 0x100000000LL);
 }
-
-// Closes a descriptor when the reader leaves, by return or by exception.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads exactly `size` bytes unless the file ends first; returns the count read.
 std::size_t ReadFully(int fd, std::uint8_t* into, std::size_t size, const std::string& path)
@@ -132,28 +114,24 @@ PatternImage ReadPatternFile(const std::string& path)
     const auto cannotOpen = [&path](const std::string& reason) {
         return PatternFileError("cannot open " + path + ": " + reason, PatternFileError::Kind::Open);
     };
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer before the
-    // type check below could refuse it; reads of a regular file never block.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        throw cannotOpen(std::strerror(errno));
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        throw cannotOpen(std::strerror(errno));
-    if (S_ISDIR(status.st_mode))
+    using Failure = Tess::Platform::FileContents::Failure;
+    const Tess::Platform::RegularFile file = Tess::Platform::openRegularFile(path.c_str());
+    if (file.failure == Failure::Directory)
         throw cannotOpen(std::strerror(EISDIR));
-    if (!S_ISREG(status.st_mode))
+    if (file.failure == Failure::NotRegular)
         throw cannotOpen("not a regular file");
-    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    if (file.failure != Failure::None)
+        throw cannotOpen(std::strerror(file.systemError));
+    const std::uint64_t fileSize = file.size;
 
     std::uint8_t head[kPatternHeaderSize] = {};
-    const std::size_t headBytes = ReadFully(file.get(), head, sizeof head, path);
+    const std::size_t headBytes = ReadFully(file.fd, head, sizeof head, path);
     const PatternHeader header = CheckPatternHeader(head, headBytes, fileSize);
 
     // The packed rows come first in the data; the zero tail after them is not needed.
     PatternImage image(header.widthPx, header.heightPx);
     const std::size_t rowsBytes = image.bits().size();
-    const std::size_t got = ReadFully(file.get(), image.row(0), rowsBytes, path);
+    const std::size_t got = ReadFully(file.fd, image.row(0), rowsBytes, path);
     if (got < rowsBytes)
         throw PatternFileError("file is truncated: " + std::to_string(kPatternHeaderSize + got) + " of " +
                                std::to_string(kPatternHeaderSize + std::uint64_t{header.dataLength}) +

@@ -1,6 +1,5 @@
 #include "platform/host/Chrome.h"
 #include "platform/core/Exception.h"
-#include "platform/text/TextConversion.h"
 #include "platform/host/UIServices.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

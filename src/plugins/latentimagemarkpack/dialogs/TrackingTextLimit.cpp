@@ -1,26 +1,7 @@
 #include "plugins/latentimagemarkpack/dialogs/TrackingTextLimit.h"
 
 #include "platform/text/AnsiCodePage.h"
-
-namespace {
-
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// Code units of the character starting at `at`.
-std::size_t characterUnits(const Tess::WString& text, std::size_t at)
-{
-    return at + 1 < text.size() && isHighSurrogate(text[at]) && isLowSurrogate(text[at + 1]) ? 2 : 1;
-}
-
-} // namespace
+#include "platform/text/CodePoint.h"
 
 bool LimitToAnsiBytes(Tess::WString& text, std::size_t maxBytes)
 {
@@ -38,7 +19,7 @@ bool LimitToAnsiBytes(Tess::WString& text, std::size_t maxBytes)
     std::size_t kept = 0;
     std::size_t keptBytes = 0;
     while (kept < text.size()) {
-        const std::size_t units = characterUnits(text, kept);
+        const std::size_t units = Tess::decodeUtf16(text, kept).units;
         Tess::String character;
         Tess::Platform::wideToAnsi(std::u16string_view(text).substr(kept, units), Tess::Platform::ansiDefaultChar(),
                                    character);

@@ -4,6 +4,7 @@
 #include "plugins/latentimagemarkpack/plugin/LatentImageMarkPackPlugin.h"
 #include "plugins/latentimagemarkpack/vocabulary/PluginIdentity.h"
 #include "plugins/latentimagemarkpack/vocabulary/SettingKeys.h"
+#include "platform/io/XmlNamespaces.h"
 
 #include <string_view>
 
@@ -23,8 +24,6 @@ constexpr KeyPair kTicketKeys[] = {
 
 // Names in the ticket, compared as plain text (the prefix is part of the text).
 constexpr char kTicketRoot[] = "PrintTicket";
-constexpr char kTicketNamespace[] = "psk";
-constexpr char kDocumentNode[] = "ROOT";
 constexpr char kFeatureElement[] = "Feature";
 constexpr char kOptionElement[] = "Option";
 constexpr char kNameAttribute[] = "name";
@@ -57,7 +56,7 @@ SmartPtr<PrintTicketSchema> LatentImageMarkPackPlugin::getSchema()
 
 SmartPtr<Dom::Node> LatentImageMarkPackPlugin::toPrintTicket(SettingsMap& settings, int scope)
 {
-    SmartPtr<Dom::Node> ticket = Dom::Node::makeElement(kTicketRoot, kTicketNamespace, kTicketNamespace);
+    SmartPtr<Dom::Node> ticket = Dom::Node::makeElement(kTicketRoot, kPrintSchemaKeywords.prefix, kPrintSchemaKeywords.prefix);
     if (!ticket)
         return ticket;
     if (settings.lookup(kLipSelectedPattern) == Value(kEnhancedPattern)) {
@@ -73,7 +72,7 @@ void LatentImageMarkPackPlugin::fromPrintTicket(SmartPtr<Dom::Node> ticket, Sett
     if (!given)
         return;
     SmartPtr<Dom::Node> start = given;
-    if (start->name() == kDocumentNode)
+    if (start->name() == Dom::Node::kDocumentName)
         start = start->child(0);
     if (!start)
         return;  // a document without a root element carries nothing
