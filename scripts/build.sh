@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# Configures and builds the project: the 64-bit tree into build/ (the
-# default), or with the argument 32 the 32-bit tree into build32/ (elipassist32,
-# liblimpack32.so, wixbridge32 and the rest, compiled with -m32; its programs
-# run under qemu-i386). Release with debug info unless BUILD_TYPE says otherwise.
+# Configures and builds a tree with its preset (CMakePresets.json): the 64-bit
+# tree into build/ (the default), or with the argument 32 the 32-bit tree into
+# build32/ (elipassist32, liblimpack32.so, wixbridge32 and the rest, compiled
+# with -m32; its programs run under qemu-i386). Release with debug info unless
+# BUILD_TYPE says otherwise; further arguments go to the configure step:
+#
+#   bash scripts/build.sh [64|32] [CMAKE OPTION...]
+#   bash scripts/build.sh 64 -DLIM_BUILD_TESTS=OFF -DLIM_BUILD_BENCHMARKS=OFF
+#
+# Shows CMake's configure summary and one line per compiled file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_type=${BUILD_TYPE:-RelWithDebInfo}
 case "${1:-64}" in
-  64)
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
-    cmake --build "$root/build" --parallel "$(nproc)" -- --no-print-directory >/dev/null
-    ;;
-  32)
-    # The 32-bit tree's tests compare its files with the 64-bit tree's.
-    cmake -S "$root" -B "$root/build32" -DCMAKE_BUILD_TYPE="$build_type" \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/linux-i386.cmake" -DLIM_PEER_TREE="$root/build" >/dev/null
-    cmake --build "$root/build32" --parallel "$(nproc)" -- --no-print-directory >/dev/null
-    ;;
+  64) preset=build ;;
+  # The 32-bit tree's tests compare its files with the 64-bit tree's.
+  32) preset=build32 ;;
   *)
-    echo "usage: build.sh [64|32]" >&2
+    echo "usage: build.sh [64|32] [CMAKE OPTION...]" >&2
     exit 2
     ;;
 esac
+shift $(($# > 0 ? 1 : 0))
+options=("$@")
+[ -n "${BUILD_TYPE:-}" ] && options=(-DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${options[@]}")
+
+cd "$root"
+cmake --preset "$preset" "${options[@]}"
+cmake --build --preset "$preset" --parallel "$(nproc)" -- --no-print-directory

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the main job: the assistant generates an A4
 # portrait pattern page with the built plug-in library, and limview writes
-# previews of the page and of a simulated photocopy beside it.
+# previews of the page and of a simulated photocopy beside it. Installs and
+# builds only what the job needs: the 64-bit tree in build/ without its tests
+# and benchmarks (scripts/test.sh builds them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/setup.sh" main
+bash "$root/scripts/build.sh" 64 -DLIM_BUILD_TESTS=OFF -DLIM_BUILD_BENCHMARKS=OFF
 
 out=${LIM_OUT_DIR:-$root/out}
 mkdir -p "$out"

@@ -1,34 +1,68 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the tools need.
+# Installs the Debian packages a job needs, by group; each group adds to the
+# one before it:
+#
+#   bash scripts/setup.sh main    the main job (scripts/run.sh): the 64-bit
+#                                 libraries, the assistant and the tools
+#   bash scripts/setup.sh tests   + the 64-bit tree's tests and benchmarks
+#                                 (scripts/test.sh)
+#   bash scripts/setup.sh [all]   + the full run (scripts/test.sh --all): the
+#                                 sanitizer trees and the 32-bit tree, and the
+#                                 benchmark timings (bench/run.sh)
+#
 # Safe to run again; prints nothing when everything is already there.
 set -euo pipefail
 
-packages=(
+group=${1:-all}
+
+# What CMake requires to configure and build the 64-bit tree without its tests
+# and benchmarks, and the face the hidden word is drawn with (fontconfig
+# matches Liberation Sans for Arial).
+main=(
   cmake g++ make pkg-config
-  zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation2
-  libpugixml-dev nlohmann-json3-dev libsfml-dev libpng-dev
+  zlib1g-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2
+  libpugixml-dev nlohmann-json3-dev
+)
+# The parts CMake builds only where their libraries are, and what the tests
+# check with.
+tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  liblnk-utils hyperfine time imagemagick python3
-  # limstamp: PDF reading and writing, print options, and the tools its tests
-  # check the stamped documents with.
-  libqpdf-dev qpdf libcups2-dev poppler-utils
-  # limhost gui: the widget front-end on Qt 6.
+  # limhost gui and the widget front-end on Qt 6.
   qt6-base-dev
+  # limstamp: PDF reading and writing and print options, and the tools its
+  # tests check the stamped documents with.
+  libqpdf-dev qpdf libcups2-dev poppler-utils
+  # lnkinfo reads the shell links back; ImageMagick makes limscan's scans.
+  liblnk-utils imagemagick
+)
+all=(
   # The sanitizer tree (scripts/sanitize.sh): clang with its sanitizer and
   # libFuzzer run-time libraries.
   clang libclang-rt-dev
   # The 32-bit tree: the multilib compiler, the i386 libraries and the
   # emulator that runs its programs on this 64-bit kernel.
   g++-multilib qemu-user
-  zlib1g-dev:i386 libfreetype-dev:i386 libfontconfig-dev:i386 libpugixml-dev:i386 libsfml-dev:i386
-  libpng-dev:i386 libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
+  zlib1g-dev:i386 libpng-dev:i386 libfreetype-dev:i386 libfontconfig-dev:i386 libpugixml-dev:i386
+  libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
+  # bench/run.sh: timings, peak memory and the results table.
+  hyperfine time python3
 )
+
+case "$group" in
+  main) packages=("${main[@]}") ;;
+  tests) packages=("${main[@]}" "${tests[@]}") ;;
+  all) packages=("${main[@]}" "${tests[@]}" "${all[@]}") ;;
+  *)
+    echo "usage: setup.sh [main|tests|all]" >&2
+    exit 2
+    ;;
+esac
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
 # The i386 packages need the architecture first.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "$group" = all ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
 

@@ -1,16 +1,68 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the threaded parts first under the
-# thread sanitizer, then the whole suite under the address and undefined-
-# behaviour sanitizers with the fuzz targets' corpus replays (clang, in
-# build-asan/), then the whole suite of the 64-bit tree, then the 32-bit
-# tree's (under qemu-i386), which also compares its pattern files with the
-# 64-bit tree's.
+# The test command.
+#
+#   bash scripts/test.sh         sets up the packages the tests need, builds
+#                                the 64-bit tree build/ with its tests and
+#                                benchmarks and runs its whole suite, showing
+#                                the build's and the tests' progress
+#   bash scripts/test.sh --all   the full run (CI's): sets up every package,
+#                                then runs each stage in turn, printing one
+#                                line per stage with its time:
+#     tsan     the threaded tests under the thread sanitizer (scripts/tsan.sh,
+#              build-tsan/)
+#     asan     the whole suite and the fuzz targets' corpus replays under
+#              AddressSanitizer and UndefinedBehaviorSanitizer
+#              (scripts/sanitize.sh, build-asan/)
+#     64-bit   the 64-bit tree's suite (build/)
+#     32-bit   the 32-bit tree's suite under qemu-i386 (build32/), which also
+#              compares its pattern files with the 64-bit tree's
+#
+# A stage's output goes to build-logs/STAGE.log; a stage that fails shows it
+# and stops the run with a non-zero exit status.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
-bash "$root/scripts/tsan.sh"
-bash "$root/scripts/sanitize.sh"
-bash "$root/scripts/build.sh" 64
-(cd "$root/build" && ctest --output-on-failure --timeout 600 --parallel "$(nproc)")
-bash "$root/scripts/build.sh" 32
-(cd "$root/build32" && ctest --output-on-failure --timeout 600 --parallel "$(nproc)")
+
+# Builds a plain tree (64 or 32) with its tests and benchmarks (scripts/run.sh
+# leaves them out of build/) and runs its suite.
+tree_suite() {
+  local preset=build
+  [ "$1" = 32 ] && preset=build32
+  bash "$root/scripts/build.sh" "$1" -DLIM_BUILD_TESTS=ON -DLIM_BUILD_BENCHMARKS=ON &&
+    (cd "$root" && ctest --preset "$preset" --parallel "$(nproc)")
+}
+
+# Runs one stage (NAME COMMAND...) with its output in build-logs/NAME.log.
+stage() {
+  local name=$1
+  shift
+  local log="$root/build-logs/$name.log"
+  local start=$SECONDS
+  echo "stage $name: running (output in build-logs/$name.log)"
+  if "$@" >"$log" 2>&1; then
+    echo "stage $name: passed in $((SECONDS - start)) s"
+  else
+    cat "$log"
+    echo "stage $name: FAILED after $((SECONDS - start)) s (output above and in build-logs/$name.log)"
+    exit 1
+  fi
+}
+
+case "${1:-}" in
+  "")
+    bash "$root/scripts/setup.sh" tests
+    tree_suite 64
+    ;;
+  --all)
+    bash "$root/scripts/setup.sh" all
+    mkdir -p "$root/build-logs"
+    stage tsan bash "$root/scripts/tsan.sh"
+    stage asan bash "$root/scripts/sanitize.sh"
+    stage 64-bit tree_suite 64
+    stage 32-bit tree_suite 32
+    echo "every stage passed"
+    ;;
+  *)
+    echo "usage: test.sh [--all]" >&2
+    exit 2
+    ;;
+esac

@@ -179,17 +179,18 @@ TEST_P(StampBadInput, IsRefusedWithOneLineAndLeavesNothing)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind("limstamp: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
-    if (c.exitCode == 1)
+    if (c.exitCode == 1) {
         EXPECT_EQ(lines.size(), 1u) << run.err;  // usage errors add the usage
+    }
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(DirectoryEntries(dir.path()), before);
     EXPECT_TRUE(DirectoryEntries(work.path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, StampBadInput, ::testing::ValuesIn(kBadInputs),
-                         [](const ::testing::TestParamInfo<BadInput>& info) {
+                         [](const ::testing::TestParamInfo<BadInput>& param) {
                              std::string name;
-                             for (const char* c = info.param.name; *c != '\0'; ++c)
+                             for (const char* c = param.param.name; *c != '\0'; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
