@@ -12,7 +12,6 @@
 #include <limits>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -51,12 +50,11 @@ constexpr std::size_t kMaxFileBytes = std::numeric_limits<std::size_t>::max();
 // gives false and is left to the reader that words the failure.
 bool StartsWithPatternMagic(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    const Tess::Platform::RegularFile file = Tess::Platform::openRegularFile(path.c_str());
+    if (file.fd < 0)
         return false;
     std::uint8_t magic[sizeof kPatternFileMagic] = {};
-    const ssize_t got = ::pread(fd, magic, sizeof magic, 0);
-    ::close(fd);
+    const ssize_t got = ::pread(file.fd, magic, sizeof magic, 0);
     return got == static_cast<ssize_t>(sizeof magic) && std::memcmp(magic, kPatternFileMagic, sizeof magic) == 0;
 }
 
