@@ -29,6 +29,18 @@ namespace PageImageSamples {
 
 using Picture = std::vector<std::string>;
 
+// A read image as text: 'X' black, '.' white, rows on lines.
+inline std::string ToString(const PatternImage& image)
+{
+    std::string text;
+    for (int y = 0; y < image.heightPx(); ++y) {
+        for (int x = 0; x < image.widthPx(); ++x)
+            text += image.isBlack(x, y) ? 'X' : '.';
+        text += '\n';
+    }
+    return text;
+}
+
 // 11 x 9: a width that leaves padding bits in the last byte of a packed row,
 // and large enough that all seven interlace passes hold pixels.
 inline const Picture& MainPicture()

@@ -46,18 +46,6 @@ std::string ParseError(const std::string& bytes)
     return "";
 }
 
-// 'X' black, '.' white, rows on lines.
-std::string ToString(const PatternImage& image)
-{
-    std::string text;
-    for (int y = 0; y < image.heightPx(); ++y) {
-        for (int x = 0; x < image.widthPx(); ++x)
-            text += image.isBlack(x, y) ? 'X' : '.';
-        text += '\n';
-    }
-    return text;
-}
-
 // --- Good inputs -----------------------------------------------------------
 
 TEST(PageImage, ReadsEveryFormatAndColourType)

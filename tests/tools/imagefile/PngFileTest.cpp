@@ -1,5 +1,7 @@
 #include "tools/imagefile/PngFile.h"
 
+#include "tools/imagefile/PageImageSamples.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +13,7 @@
 
 namespace {
 
-// 'X' black, '.' white, rows on lines.
-std::string ToString(const PatternImage& image)
-{
-    std::string text;
-    for (int y = 0; y < image.heightPx(); ++y) {
-        for (int x = 0; x < image.widthPx(); ++x)
-            text += image.isBlack(x, y) ? 'X' : '.';
-        text += '\n';
-    }
-    return text;
-}
+using PageImageSamples::ToString;
 
 PatternImage ReadBack(const std::string& path)
 {
