@@ -130,25 +130,8 @@ bool AtomicFileWriter::open(const char* path, unsigned mode, Sync sync)
 
 bool AtomicFileWriter::write(const void* bytes, std::size_t count)
 {
-    if (fd_ < 0) {
-        errno = EBADF;
-        return false;
-    }
-    const char* data = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t written = ::write(fd_, data, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return fail();
-        if (written == 0) {
-            errno = EIO;
-            return fail();
-        }
-        data += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
+    const iovec whole{const_cast<void*>(bytes), count};
+    return write(&whole, 1);
 }
 
 bool AtomicFileWriter::write(const iovec* pieces, std::size_t count)
