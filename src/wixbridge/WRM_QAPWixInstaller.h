@@ -6,9 +6,6 @@
 #include "platform/bus/WireJson.h"
 #include "wixbridge/WixInstaller.h"
 
-#include <cstdint>
-#include <string>
-
 // The class name under which the module registers with the bus.
 constexpr const char* kWixInstallerClassName = "WRM_QAPWixInstaller";
 
