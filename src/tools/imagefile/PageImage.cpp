@@ -98,30 +98,14 @@ PatternImage ReadPageImage(const std::string& path)
         }
     }
 
-    using Tess::Platform::FileContents;
-    const auto cannot = [&path](const char* step, const std::string& reason, PatternFileError::Kind kind) {
-        return PatternFileError(std::string("cannot ") + step + " " + path + ": " + reason, kind);
-    };
-    FileContents contents;
+    Tess::Platform::FileContents contents;
     try {
         contents = Tess::Platform::readRegularFile(path.c_str(), kMaxFileBytes);
     } catch (const std::exception&) {
         // No room for the file's bytes (bad_alloc, or length_error past the largest string).
-        throw cannot("read", std::strerror(ENOMEM), PatternFileError::Kind::Read);
+        throw FileAccessError(path, Tess::Platform::FileContents::Failure::Read, ENOMEM);
     }
-    switch (contents.failure) {
-    case FileContents::Failure::None:
-        break;
-    case FileContents::Failure::Open:
-        throw cannot("open", std::strerror(contents.systemError), PatternFileError::Kind::Open);
-    case FileContents::Failure::Directory:
-        throw cannot("open", std::strerror(EISDIR), PatternFileError::Kind::Open);
-    case FileContents::Failure::NotRegular:
-        throw cannot("open", "not a regular file", PatternFileError::Kind::Open);
-    case FileContents::Failure::TooLarge:
-        throw cannot("read", contents.error, PatternFileError::Kind::Read);
-    case FileContents::Failure::Read:
-        throw cannot("read", std::strerror(contents.systemError), PatternFileError::Kind::Read);
-    }
+    if (!contents.wasRead())
+        throw FileAccessError(path, contents.failure, contents.systemError, contents.error);
     return ParsePageImage(reinterpret_cast<const std::uint8_t*>(contents.bytes.data()), contents.bytes.size());
 }

@@ -109,19 +109,34 @@ PatternImage ParsePatternFile(const std::uint8_t* bytes, std::size_t size)
     return image;
 }
 
+PatternFileError FileAccessError(const std::string& path, Tess::Platform::FileContents::Failure failure,
+                                 int systemError, const std::string& detail)
+{
+    using Failure = Tess::Platform::FileContents::Failure;
+    const auto cannot = [&path](const char* step, const std::string& reason, PatternFileError::Kind kind) {
+        return PatternFileError(std::string("cannot ") + step + " " + path + ": " + reason, kind);
+    };
+    switch (failure) {
+    case Failure::Directory:
+        return cannot("open", std::strerror(EISDIR), PatternFileError::Kind::Open);
+    case Failure::NotRegular:
+        return cannot("open", "not a regular file", PatternFileError::Kind::Open);
+    case Failure::TooLarge:
+        return cannot("read", detail, PatternFileError::Kind::Read);
+    case Failure::Read:
+        return cannot("read", std::strerror(systemError), PatternFileError::Kind::Read);
+    case Failure::Open:
+    case Failure::None:
+        break;
+    }
+    return cannot("open", std::strerror(systemError), PatternFileError::Kind::Open);
+}
+
 PatternImage ReadPatternFile(const std::string& path)
 {
-    const auto cannotOpen = [&path](const std::string& reason) {
-        return PatternFileError("cannot open " + path + ": " + reason, PatternFileError::Kind::Open);
-    };
-    using Failure = Tess::Platform::FileContents::Failure;
     const Tess::Platform::RegularFile file = Tess::Platform::openRegularFile(path.c_str());
-    if (file.failure == Failure::Directory)
-        throw cannotOpen(std::strerror(EISDIR));
-    if (file.failure == Failure::NotRegular)
-        throw cannotOpen("not a regular file");
-    if (file.failure != Failure::None)
-        throw cannotOpen(std::strerror(file.systemError));
+    if (file.failure != Tess::Platform::FileContents::Failure::None)
+        throw FileAccessError(path, file.failure, file.systemError);
     const std::uint64_t fileSize = file.size;
 
     std::uint8_t head[kPatternHeaderSize] = {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "patternformat/PatternFileFormat.h"
+#include "platform/io/FileRead.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,14 @@ public:
 private:
     Kind kind_;
 };
+
+// The error for a file the framework's file layer refused (`failure` is not
+// None): "cannot open PATH: REASON" (Kind::Open) for Open, Directory and
+// NotRegular, "cannot read PATH: REASON" (Kind::Read) for TooLarge and Read.
+// `systemError` is the errno of an Open or Read failure; `detail` words a
+// TooLarge one.
+PatternFileError FileAccessError(const std::string& path, Tess::Platform::FileContents::Failure failure,
+                                 int systemError, const std::string& detail = std::string());
 
 constexpr std::size_t kPatternHeaderSize = PatternFileHeader::kSize;
 
