@@ -30,9 +30,16 @@ public:
 
     std::optional<std::string> Value(const char* name) const
     {
+        if (const std::optional<std::string> value = JobValue(name))
+            return value;
+        return PrinterDefault(name);
+    }
+
+    std::optional<std::string> JobValue(const char* name) const
+    {
         if (const char* value = cupsGetOption(name, count_, options_))
             return std::string(value);
-        return PrinterDefault(name);
+        return std::nullopt;
     }
 
 private:
@@ -47,6 +54,7 @@ private:
         if (printer != nullptr)
             ppdClose(printer);
     }
+public:
     std::optional<std::string> PrinterDefault(const char* name) const
     {
         if (printer_ == nullptr)
@@ -58,6 +66,7 @@ private:
     }
 #pragma GCC diagnostic pop
 
+private:
     int count_ = 0;
     cups_option_t* options_ = nullptr;
     ppd_file_t* printer_ = nullptr;
@@ -80,15 +89,28 @@ FilterJob ReadFilterJob(const std::vector<std::string>& arguments)
     job.input = arguments.size() == 6 ? arguments[5] : "-";
 
     const JobOptions options(arguments[4]);
-    job.stamp = options.Value(kLipOn).value_or("") == kLipOnValue;
+    const bool enforced = options.PrinterDefault(kLimEnforce).value_or("") == kTrueValue;
+    const char* contentType = std::getenv("CONTENT_TYPE");
+    if (contentType != nullptr && std::string(contentType) == kRawContentType) {
+        if (enforced)
+            throw StampError("job " + job.jobId + " is sent raw; this queue prints every job with the pattern (" +
+                             kLimEnforce + "=" + kTrueValue + ") and refuses raw jobs");
+        return job;  // printed as it is, which is what raw means
+    }
+    const std::string lipOn = options.Value(kLipOn).value_or("");
+    job.stamp = lipOn == kLipOnValue || enforced;
     if (!job.stamp)
         return job;  // passed through as it is: the pattern's options do not matter
+    if (!lipOn.empty() && lipOn != kLipOnValue)
+        job.notices.push_back(std::string(kLipOn) + "=" + lipOn + " ignored: this queue prints every job with the pattern (" +
+                              kLimEnforce + "=" + kTrueValue + ")");
     job.settings.dark = options.Value(kEnhancedLipDensity).value_or("") == kDensityThick;
+    job.settings.overlay = options.Value(kLipOverlay).value_or("") == kTrueValue;
     job.settings.trackingText = options.Value(kEnhancedLipTrackingData).value_or("");
     job.settings.serialNumber = options.Value(kMfpSerialNo).value_or("");
-    if (const std::optional<std::string> model = options.Value("LimModel")) {
+    if (const std::optional<std::string> model = options.Value(kLimModel)) {
         if (!ParseModelIndex(*model, job.settings.modelIndex))
-            throw StampError("LimModel=" + *model + " is not a model index 0 to 15");
+            throw StampError(std::string(kLimModel) + "=" + *model + " is not a model index 0 to 15");
     }
     job.settings.userName = arguments[1];
     job.settings.extraText = arguments[2];

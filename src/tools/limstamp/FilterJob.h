@@ -5,14 +5,24 @@
 #include <string>
 #include <vector>
 
+// The queue's own options, read from its printer description only: a job's
+// options never change them.
+constexpr char kLimEnforce[] = "LimEnforce";  // "True": the pattern is compulsory on this queue
+// The job's copier model, a model index.
+constexpr char kLimModel[] = "LimModel";
+// The print system's content type of a job sent to be printed as it is.
+constexpr char kRawContentType[] = "application/vnd.cups-raw";
+
 // The print-filter form, as the print system calls a filter:
-// `limstamp JOB-ID USER TITLE COPIES OPTIONS [FILE]`, PDF in (FILE, or
-// standard input without it), PDF out on standard output.
+// `limstamp JOB-ID USER TITLE COPIES OPTIONS [FILE]`, the document in (FILE,
+// or standard input without it), the result on standard output.
 struct FilterJob {
-    bool stamp = false;  // "LipOn" is "On"; otherwise the document passes unchanged
+    bool stamp = false;  // otherwise the document passes unchanged
     StampSettings settings;
     std::string input;   // FILE, or "-"
     std::string jobId;
+    // Lines for the job's log about how the options were taken.
+    std::vector<std::string> notices;
 };
 
 // Whether the arguments after the program name are a filter call: five or
@@ -24,10 +34,15 @@ bool IsFilterCall(const std::vector<std::string>& arguments);
 // (the PPD file named by $PPD) and then to the built-in one:
 //   LipOn                    "On" stamps; anything else passes the document through
 //   EnhancedLIPDensity       "Thick": dark cells; otherwise light
+//   LipOverlay               "True": the pattern over the page's content
 //   EnhancedLIPTrackingData  the tracking text
 //   MFPSerialNo              the serial number
 //   LimModel                 the model index, 0 to 15 (built-in default 1)
-// The record names USER, the job's requesting user, and carries TITLE as its
-// extra text. Throws StampError for a model index out of range when the
-// job is stamped.
+// and the queue's LimEnforce, from the description alone: "True" stamps
+// every job whatever its LipOn (a notice says the job's "Off" was ignored).
+// A job the print system hands on as it is ($CONTENT_TYPE the raw type)
+// passes through unchanged, and is refused on a queue that enforces the
+// pattern. The record names USER, the job's requesting user, and carries
+// TITLE as its extra text. Throws StampError for a model index out of range
+// when the job is stamped, and for a raw job on an enforcing queue.
 FilterJob ReadFilterJob(const std::vector<std::string>& arguments);

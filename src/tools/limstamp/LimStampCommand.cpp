@@ -1,5 +1,6 @@
 #include "tools/limstamp/LimStampCommand.h"
 
+#include "plugins/latentimagemarkpack/vocabulary/SettingKeys.h"
 #include "tools/limstamp/FilterJob.h"
 #include "tools/limstamp/PdfOutput.h"
 #include "tools/limstamp/StampCommand.h"
@@ -16,6 +17,16 @@ std::string Summary(const StampReport& report)
            std::to_string(report.images) + (report.images == 1 ? " pattern image" : " pattern images");
 }
 
+// One line for each page whose own content hides the pattern laid under it;
+// `remedy` names the way to draw it on top.
+void WarnCoveredPages(const StampReport& report, const std::string& prefix, const std::string& remedy,
+                      std::ostream& err)
+{
+    for (const int page : report.coveredPages)
+        err << prefix << "page " << page << ": an opaque image covers the page and hides the pattern under it; "
+            << remedy << " draws the pattern on top\n";
+}
+
 int RunStandalone(const std::vector<std::string>& arguments, std::ostream& err)
 {
     StampRequest request;
@@ -26,7 +37,8 @@ int RunStandalone(const std::vector<std::string>& arguments, std::ostream& err)
         return 2;
     }
     try {
-        StampDocument(request.settings, request.input, request.output);
+        const StampReport report = StampDocument(request.settings, request.input, request.output);
+        WarnCoveredPages(report, "limstamp: warning: ", "--overlay", err);
         return 0;
     } catch (const StampError& error) {
         err << "limstamp: " << error.what() << "\n";
@@ -41,11 +53,15 @@ int RunFilter(const std::vector<std::string>& arguments, std::ostream& err)
 {
     try {
         const FilterJob job = ReadFilterJob(arguments);
+        const std::string prefix = "WARNING: limstamp: job " + job.jobId + ": ";
+        for (const std::string& notice : job.notices)
+            err << prefix << notice << "\n";
         if (!job.stamp) {
             CopyToStandardOutput(job.input);
             return 0;
         }
         const StampReport report = StampDocument(job.settings, job.input, "-");
+        WarnCoveredPages(report, prefix, std::string(kLipOverlay) + "=" + kTrueValue, err);
         err << "INFO: limstamp: job " << job.jobId << ": " << Summary(report) << "\n";
         return 0;
     } catch (const StampError& error) {

@@ -1,5 +1,6 @@
 #include "tools/limstamp/PageStamper.h"
 
+#include "tools/limstamp/PageCover.h"
 #include "tools/limstamp/PagePatterns.h"
 #include "tools/limstamp/StampError.h"
 
@@ -113,25 +114,40 @@ QPDFObjectHandle PageStamper::ImageFor(const PageFrame& frame)
     return image;
 }
 
+QPDFObjectHandle PageStamper::SharedStream(const std::string& text)
+{
+    auto found = streams_.find(text);
+    if (found == streams_.end())
+        found = streams_.emplace(text, document_.newStream(text)).first;
+    return found->second;
+}
+
 void PageStamper::Stamp(QPDFPageObjectHelper& page, int pageNumber)
 {
     const PageFrame frame = FramePage(BoxOf(page.getCropBox(), "crop box", pageNumber),
                                       BoxOf(page.getMediaBox(), "media box", pageNumber),
                                       RotationOf(page, pageNumber), pageNumber);
     const std::string drawing = DrawingOf(frame, NameOn(page, ImageFor(frame)));
-    auto found = drawings_.find(drawing);
-    if (found == drawings_.end())
-        found = drawings_.emplace(drawing, document_.newStream(drawing)).first;
-    page.addPageContents(found->second, true);
+    if (!overlay_) {
+        page.addPageContents(SharedStream(drawing), true);
+        return;
+    }
+    // Whatever state the page's content leaves behind is closed before the
+    // pattern is drawn.
+    page.addPageContents(SharedStream("q\n"), true);
+    page.addPageContents(SharedStream("Q\n" + drawing), false);
 }
 
-int StampAllPages(QPDF& document, PagePatterns& patterns, std::size_t* imageCount)
+StampReport StampAllPages(QPDF& document, PagePatterns& patterns, bool overlay)
 {
-    PageStamper stamper(document, patterns);
-    int pageNumber = 0;
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages())
-        stamper.Stamp(page, ++pageNumber);
-    if (imageCount != nullptr)
-        *imageCount = stamper.images();
-    return pageNumber;
+    PageStamper stamper(document, patterns, overlay);
+    StampReport report;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages()) {
+        ++report.pages;
+        if (!overlay && OpaqueImageCoversPage(document, page))
+            report.coveredPages.push_back(report.pages);
+        stamper.Stamp(page, report.pages);
+    }
+    report.images = stamper.images();
+    return report;
 }

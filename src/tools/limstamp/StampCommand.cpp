@@ -4,8 +4,9 @@
 #include <map>
 
 const char kStampUsage[] =
-    "usage: limstamp [--model N] [--dark | --light] [--tracking TEXT] [--serial TEXT] [--extra TEXT]\n"
-    "                [--user NAME] [--patterns FILE] IN.pdf OUT.pdf      (\"-\": standard input/output)\n"
+    "usage: limstamp [--model N] [--dark | --light] [--overlay] [--tracking TEXT] [--serial TEXT]\n"
+    "                [--extra TEXT] [--user NAME] [--patterns FILE] IN.pdf OUT.pdf\n"
+    "                (\"-\": standard input/output)\n"
     "       limstamp JOB-ID USER TITLE COPIES OPTIONS [FILE]            (as a print filter)\n";
 
 namespace {
@@ -51,6 +52,8 @@ StampRequest ParseStampCommand(const std::vector<std::string>& arguments)
             optionsEnded = true;
         } else if (argument == "--dark" || argument == "--light") {
             request.settings.dark = argument == "--dark";
+        } else if (argument == "--overlay") {
+            request.settings.overlay = true;
         } else {
             const std::size_t equals = argument.find('=');
             const std::string name = argument.substr(0, equals);

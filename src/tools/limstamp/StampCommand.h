@@ -22,7 +22,7 @@ struct StampRequest {
 extern const char kStampUsage[];
 
 // Parses the arguments after the program name: --model N (0 to 15), --dark,
-// --light, --tracking TEXT, --serial TEXT, --extra TEXT, --user NAME,
+// --light, --overlay, --tracking TEXT, --serial TEXT, --extra TEXT, --user NAME,
 // --patterns FILE (each also as --option=VALUE), "--" ending the options,
 // then exactly two paths. Throws UsageError naming the bad argument.
 StampRequest ParseStampCommand(const std::vector<std::string>& arguments);

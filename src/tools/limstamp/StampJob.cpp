@@ -14,7 +14,7 @@ StampReport StampDocument(const StampSettings& settings, const std::string& inpu
     PagePatterns patterns(settings);
 
     StampReport report;
-    RunQpdfStep([&] { report.pages = StampAllPages(*pdf.document, patterns, &report.images); },
+    RunQpdfStep([&] { report = StampAllPages(*pdf.document, patterns, settings.overlay); },
                 InputName(input) + " is damaged: ", InputName(input) + " cannot be stamped: ");
     RefuseDamage(*pdf.document, input);
     WritePdf(*pdf.document, output, input);

@@ -9,6 +9,9 @@
 struct StampSettings {
     std::int32_t modelIndex = 1;  // 0 to 15, as the assistant's default
     bool dark = false;            // dark cells (the generation's darkPattern 1)
+    // Drawn over the page's content instead of under it (white stays
+    // transparent either way), for pages an opaque image would hide it under.
+    bool overlay = false;
     std::string trackingText;
     std::string serialNumber;
     std::string extraText;

@@ -65,9 +65,9 @@ bool isOffered(const JobSettings& settings, const CompanionsSeen& seen)
     const Value modelSelection = settings.lookup(kModelSelection);
     if (modelSelection == Value("Universal"))
         return false;
-    if (settings.lookup(kRk3Model) == Value("True"))
+    if (settings.lookup(kRk3Model) == Value(kTrueValue))
         return false;
-    if (settings.lookup(kMonochromeModel) == Value("True"))
+    if (settings.lookup(kMonochromeModel) == Value(kTrueValue))
         return false;
     if (modelSelection == Value("Pinewood"))
         return false;

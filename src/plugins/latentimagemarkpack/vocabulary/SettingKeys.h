@@ -5,8 +5,10 @@
 // Pattern printing on the page: kLipOnValue means on, anything else off.
 constexpr char kLipOn[] = "LipOn";
 constexpr char kLipOnValue[] = "On";
-// Overlay check box: "True" or "False".
+// Overlay check box: kTrueValue or "False".
 constexpr char kLipOverlay[] = "LipOverlay";
+// A yes/no setting's value for yes.
+constexpr char kTrueValue[] = "True";
 // Key of the selected pattern; kEnhancedPattern selects the enhanced pattern.
 constexpr char kLipSelectedPattern[] = "LipSelectedPattern";
 // Display name of the selected pattern (wide text).
@@ -30,8 +32,8 @@ constexpr char kDensityThick[] = "Thick";
 
 // Model settings the start-up decision reads.
 constexpr char kModelSelection[] = "ModelSelection";   // "Universal" and "Pinewood" rule the feature out
-constexpr char kRk3Model[] = "Rk3Model";               // "True" rules the feature out
-constexpr char kMonochromeModel[] = "MonochromeModel"; // "True" rules the feature out
+constexpr char kRk3Model[] = "Rk3Model";               // kTrueValue rules the feature out
+constexpr char kMonochromeModel[] = "MonochromeModel"; // kTrueValue rules the feature out
 
 // Value of kLipSelectedPattern, and of the pattern list's Enhanced entry, for
 // the enhanced pattern.
