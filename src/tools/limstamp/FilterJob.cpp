@@ -72,6 +72,17 @@ private:
     ppd_file_t* printer_ = nullptr;
 };
 
+bool EnvironmentIs(const char* name, const char* value)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr && std::string(text) == value;
+}
+
+bool IsRawJob()
+{
+    return EnvironmentIs("CONTENT_TYPE", kRawContentType) || EnvironmentIs("FINAL_CONTENT_TYPE", kRawFinalContentType);
+}
+
 } // namespace
 
 bool IsFilterCall(const std::vector<std::string>& arguments)
@@ -90,11 +101,10 @@ FilterJob ReadFilterJob(const std::vector<std::string>& arguments)
 
     const JobOptions options(arguments[4]);
     const bool enforced = options.PrinterDefault(kLimEnforce).value_or("") == kTrueValue;
-    const char* contentType = std::getenv("CONTENT_TYPE");
-    if (contentType != nullptr && std::string(contentType) == kRawContentType) {
+    if (IsRawJob()) {
         if (enforced)
-            throw StampError("job " + job.jobId + " is sent raw; this queue prints every job with the pattern (" +
-                             kLimEnforce + "=" + kTrueValue + ") and refuses raw jobs");
+            throw StampError("job " + job.jobId + " would print raw, without the pattern; this queue prints every job "
+                             "with the pattern (" + kLimEnforce + "=" + kTrueValue + ")");
         return job;  // printed as it is, which is what raw means
     }
     const std::string lipOn = options.Value(kLipOn).value_or("");

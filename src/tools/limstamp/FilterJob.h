@@ -10,8 +10,12 @@
 constexpr char kLimEnforce[] = "LimEnforce";  // "True": the pattern is compulsory on this queue
 // The job's copier model, a model index.
 constexpr char kLimModel[] = "LimModel";
-// The print system's content type of a job sent to be printed as it is.
+// A job the print system hands on to be printed as it is: its own content
+// type ($CONTENT_TYPE) is the raw type, or the type it is to reach the
+// printer as ($FINAL_CONTENT_TYPE) is the raw route's, as for a document of
+// a type the print system does not know.
 constexpr char kRawContentType[] = "application/vnd.cups-raw";
+constexpr char kRawFinalContentType[] = "application/octet-stream";
 
 // The print-filter form, as the print system calls a filter:
 // `limstamp JOB-ID USER TITLE COPIES OPTIONS [FILE]`, the document in (FILE,
@@ -40,8 +44,8 @@ bool IsFilterCall(const std::vector<std::string>& arguments);
 //   LimModel                 the model index, 0 to 15 (built-in default 1)
 // and the queue's LimEnforce, from the description alone: "True" stamps
 // every job whatever its LipOn (a notice says the job's "Off" was ignored).
-// A job the print system hands on as it is ($CONTENT_TYPE the raw type)
-// passes through unchanged, and is refused on a queue that enforces the
+// A job the print system hands on as it is (kRawContentType) passes through
+// unchanged, and is refused on a queue that enforces the
 // pattern. The record names USER, the job's requesting user, and carries
 // TITLE as its extra text. Throws StampError for a model index out of range
 // when the job is stamped, and for a raw job on an enforcing queue.
