@@ -4,8 +4,11 @@ class QPDF;
 class QPDFPageObjectHelper;
 
 // How much of the visible page an image must cover to hide the pattern laid
-// under it: nine tenths of the crop box.
-constexpr double kCoveringShare = 0.9;
+// under it: three quarters of the crop box. A picture printed as large as the
+// page's printable area allows covers 85 to 95 % of it, one in another
+// aspect ratio less; the record is not read back from what is left of a
+// page covered to 89 %.
+constexpr double kCoveringShare = 0.75;
 
 // Whether the page's content draws an opaque image (no mask, no soft mask,
 // not itself a mask) over at least kCoveringShare of the page, following the
