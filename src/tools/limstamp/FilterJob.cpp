@@ -7,6 +7,7 @@
 #include <cups/ppd.h>
 
 #include <cstdlib>
+#include <strings.h>
 #include <optional>
 
 namespace {
@@ -72,6 +73,13 @@ private:
     ppd_file_t* printer_ = nullptr;
 };
 
+// A yes/no option's yes: the printer description's "True", or the
+// scheduler's "true", which is how it hands on a job's boolean option.
+bool IsYes(const std::optional<std::string>& value)
+{
+    return value && ::strcasecmp(value->c_str(), kTrueValue) == 0;
+}
+
 bool EnvironmentIs(const char* name, const char* value)
 {
     const char* text = std::getenv(name);
@@ -100,7 +108,7 @@ FilterJob ReadFilterJob(const std::vector<std::string>& arguments)
     job.input = arguments.size() == 6 ? arguments[5] : "-";
 
     const JobOptions options(arguments[4]);
-    const bool enforced = options.PrinterDefault(kLimEnforce).value_or("") == kTrueValue;
+    const bool enforced = IsYes(options.PrinterDefault(kLimEnforce));
     if (IsRawJob()) {
         if (enforced)
             throw StampError("job " + job.jobId + " would print raw, without the pattern; this queue prints every job "
@@ -115,7 +123,7 @@ FilterJob ReadFilterJob(const std::vector<std::string>& arguments)
         job.notices.push_back(std::string(kLipOn) + "=" + lipOn + " ignored: this queue prints every job with the pattern (" +
                               kLimEnforce + "=" + kTrueValue + ")");
     job.settings.dark = options.Value(kEnhancedLipDensity).value_or("") == kDensityThick;
-    job.settings.overlay = options.Value(kLipOverlay).value_or("") == kTrueValue;
+    job.settings.overlay = IsYes(options.Value(kLipOverlay));
     job.settings.trackingText = options.Value(kEnhancedLipTrackingData).value_or("");
     job.settings.serialNumber = options.Value(kMfpSerialNo).value_or("");
     if (const std::optional<std::string> model = options.Value(kLimModel)) {
