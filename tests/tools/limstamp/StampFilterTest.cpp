@@ -59,6 +59,7 @@ std::string PrinterDescriptionWith(const std::string& keyword, const std::string
            keyword + "\n";
 }
 
+// `text` with its first `from` made `to`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
     const std::size_t at = text.find(from);
