@@ -1,6 +1,7 @@
 // limstamp called exactly as the print system calls a filter: job number,
 // user, title, copies, the options string, the document on standard input
 // (or named as a sixth argument), the result on standard output.
+#include "ImagePages.h"
 #include "RenderedPage.h"
 #include "tools/textpdf/TextPdf.h"
 
@@ -49,15 +50,43 @@ constexpr char kPrinterDescription[] = R"PPD(*PPD-Adobe: "4.3"
 *CloseUI: *LimModel
 )PPD";
 
+// kPrinterDescription with one more yes-or-no option, `keyword`, its default
+// `choice`.
+std::string PrinterDescriptionWith(const std::string& keyword, const std::string& choice)
+{
+    return std::string(kPrinterDescription) + "*OpenUI *" + keyword + "/" + keyword + ": Boolean\n*Default" + keyword +
+           ": " + choice + "\n*" + keyword + " True/Yes: \"\"\n*" + keyword + " False/No: \"\"\n*CloseUI: *" +
+           keyword + "\n";
+}
+
+// `text` with its first `from` made `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+constexpr char kStampedInfo[] = "INFO: limstamp: job 42: stamped 1 page with 1 pattern image";
+
 class StampFilter : public ::testing::Test {
 protected:
     void SetUp() override { WriteTextPdf(dir_.file("job.pdf"), {A4Page("Filter job page")}); }
 
-    // Runs the filter as the print system does; the document on standard input.
-    ProgramResult Filter(const std::string& options, const std::map<std::string, std::string>& environment = {})
+    // Runs the filter as the print system does; the document (`input` in the
+    // test's directory) on standard input.
+    ProgramResult Filter(const std::string& options, const std::map<std::string, std::string>& environment = {},
+                         const std::string& input = "job.pdf")
     {
         return RunProgram({LIMSTAMP, "42", "alice", "Quarterly report", "1", options}, environment,
-                          dir_.file("job.pdf"));
+                          dir_.file(input));
+    }
+
+    // Writes a printer description into the test's directory; its path.
+    std::string Printer(const std::string& name, const std::string& description)
+    {
+        WriteFileBytes(dir_.file(name), description);
+        return dir_.file(name);
     }
 
     // Page 1 of the filter's output, rendered at 600 dpi and read back.
@@ -148,6 +177,139 @@ TEST_F(StampFilter, AFailedJobSaysErrorAndWritesNothing)
         EXPECT_EQ(run.err.rfind("ERROR: limstamp: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(OutputLines(run.err).size(), 1u) << run.err;
+    }
+}
+
+// A page a white image covers: under the content the pattern is hidden and
+// the job's log says so; LipOverlay=True, from the job or as the printer's
+// default, draws it on top, where it reads back.
+TEST_F(StampFilter, LipOverlayDrawsThePatternOverAnImageThatCoversThePage)
+{
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        AddDrawnPage(pdf, FullPageImage("/Im"), {{"/Im", GreyImage(pdf)}});
+        SaveDocument(pdf, dir_.file("photo.pdf"));
+    }
+    const std::string overlaid = Printer("overlay.ppd", PrinterDescriptionWith("LipOverlay", "True"));
+    const std::string hidden = "WARNING: limstamp: job 42: page 1: an opaque image covers the page and hides the "
+                               "pattern under it; LipOverlay=True draws the pattern on top";
+    struct Case {
+        std::string options;
+        std::string printer;  // the printer description, or none
+        bool over;
+    };
+    const std::vector<Case> cases = {
+        {"LipOn=On LimModel=5", "", false},
+        {"LipOn=On LimModel=5 LipOverlay=True", "", true},
+        {"", overlaid, true},
+        {"LipOverlay=False", overlaid, false},  // the job's own choice before the printer's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("options \"" + c.options + "\"" + (c.printer.empty() ? "" : " on the overlaying printer"));
+        std::map<std::string, std::string> environment;
+        if (!c.printer.empty())
+            environment["PPD"] = c.printer;
+        const ProgramResult run = Filter(c.options, environment, "photo.pdf");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines =
+            c.over ? std::vector<std::string>{kStampedInfo} : std::vector<std::string>{hidden, kStampedInfo};
+        EXPECT_EQ(OutputLines(run.err), lines);
+        const TrackingRead read = ReadOutput(run, CatalogueCellPair(5, 0));
+        EXPECT_EQ(read.found, c.over) << read.failure;
+        if (read.found) {
+            EXPECT_EQ(read.fields.userName, "alice");
+        }
+    }
+}
+
+// LimEnforce is the queue's, read from its printer description alone: there
+// "True" stamps every job whatever its LipOn, and says the job's "Off" was
+// ignored; a job's own LimEnforce changes nothing.
+TEST_F(StampFilter, OnlyThePrintersDescriptionMakesThePatternCompulsory)
+{
+    const std::string enforcing = PrinterDescriptionWith("LimEnforce", "True");
+    const std::string enforcingPrinter = Printer("enforcing.ppd", enforcing);
+    const std::string offByDefault =
+        Printer("enforcing-off.ppd", Replaced(enforcing, "*DefaultLipOn: On", "*DefaultLipOn: Off"));
+    const std::string relaxed = Printer("relaxed.ppd", PrinterDescriptionWith("LimEnforce", "False"));
+    const std::string plain = Printer("plain.ppd", kPrinterDescription);
+    const std::string ignored =
+        "WARNING: limstamp: job 42: LipOn=Off ignored: this queue prints every job with the pattern (LimEnforce=True)";
+    const std::string original = ReadFileBytes(dir_.file("job.pdf"));
+    struct Case {
+        std::string options;
+        std::string printer;
+        std::vector<std::string> lines;  // none: the document passes through unchanged
+    };
+    const std::vector<Case> cases = {
+        {"LipOn=Off", enforcingPrinter, {ignored, kStampedInfo}},
+        {"LipOn=Off LimEnforce=False", enforcingPrinter, {ignored, kStampedInfo}},
+        {"", offByDefault, {ignored, kStampedInfo}},
+        {"LipOn=On", enforcingPrinter, {kStampedInfo}},
+        {"LipOn=Off LimEnforce=True", relaxed, {}},
+        {"LipOn=Off LimEnforce=True", plain, {}},
+        {"LipOn=Off LimEnforce=True", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("options \"" + c.options + "\", printer " + (c.printer.empty() ? "none" : c.printer));
+        std::map<std::string, std::string> environment{{"CONTENT_TYPE", "application/vnd.cups-pdf"}};
+        if (!c.printer.empty())
+            environment["PPD"] = c.printer;
+        const ProgramResult run = Filter(c.options, environment);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(OutputLines(run.err), c.lines);
+        if (c.lines.empty()) {
+            EXPECT_TRUE(run.out == original) << run.out.size() << " bytes out, " << original.size() << " in";
+        } else {
+            const TrackingRead read = ReadOutput(run, CatalogueCellPair(5, 0));
+            ASSERT_TRUE(read.found) << read.failure;
+            EXPECT_EQ(read.fields.userName, "alice");
+        }
+    }
+}
+
+// A job sent raw is printed as it is, byte for byte, whatever its options;
+// a queue that makes the pattern compulsory refuses it.
+TEST_F(StampFilter, RawJobsPassUnchangedOrAreRefusedWhereThePatternIsCompulsory)
+{
+    // A job in the printer's own language, a zero byte in it.
+    constexpr char kPrinterLanguage[] = "\x1b%-12345X@PJL ENTER LANGUAGE=PCL\r\n\x1b" "E\0\x01\xff\x1b%-12345X";
+    WriteFileBytes(dir_.file("job.prn"), std::string(kPrinterLanguage, sizeof kPrinterLanguage - 1));
+    const std::string enforcing = Printer("enforcing.ppd", PrinterDescriptionWith("LimEnforce", "True"));
+    const std::string relaxed = Printer("relaxed.ppd", PrinterDescriptionWith("LimEnforce", "False"));
+    const std::string plain = Printer("plain.ppd", kPrinterDescription);
+    struct Case {
+        std::string input;
+        std::string options;
+        std::string printer;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"job.pdf", "LipOn=On", "", false},
+        {"job.pdf", "", plain, false},  // the printer's default is on
+        {"job.prn", "LipOn=On", relaxed, false},
+        {"job.pdf", "LipOn=On", enforcing, true},
+        {"job.prn", "LipOn=Off", enforcing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " with \"" + c.options + "\", printer " + (c.printer.empty() ? "none" : c.printer));
+        std::map<std::string, std::string> environment{{"CONTENT_TYPE", "application/vnd.cups-raw"}};
+        if (!c.printer.empty())
+            environment["PPD"] = c.printer;
+        const ProgramResult run = Filter(c.options, environment, c.input);
+        if (c.refused) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.out, "");
+            const std::vector<std::string> lines = OutputLines(run.err);
+            ASSERT_EQ(lines.size(), 1u) << run.err;
+            EXPECT_EQ(lines[0].rfind("ERROR: limstamp: job 42 is sent raw; ", 0), 0u) << lines[0];
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            const std::string original = ReadFileBytes(dir_.file(c.input));
+            EXPECT_TRUE(run.out == original) << run.out.size() << " bytes out, " << original.size() << " in";
+        }
     }
 }
 
