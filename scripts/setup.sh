@@ -4,6 +4,9 @@
 #
 #   bash scripts/setup.sh main    the main job (scripts/run.sh): the 64-bit
 #                                 libraries, the assistant and the tools
+#   bash scripts/setup.sh cups    + the print filter limstamp and the print
+#                                 system it goes into
+#                                 (scripts/install-cups-filter.sh)
 #   bash scripts/setup.sh tests   + the 64-bit tree's tests and benchmarks
 #                                 (scripts/test.sh)
 #   bash scripts/setup.sh [all]   + the full run (scripts/test.sh --all): the
@@ -23,15 +26,22 @@ main=(
   zlib1g-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2
   libpugixml-dev nlohmann-json3-dev
 )
+# limstamp (PDF reading and writing, print options), and the print system
+# it is a filter of: the scheduler and its clients, the filters around it
+# (pdftopdf, gstoraster) and Ghostscript.
+cups=(
+  libqpdf-dev libcups2-dev
+  cups cups-client cups-filters ghostscript
+)
 # The parts CMake builds only where their libraries are, and what the tests
 # check with.
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # limhost gui and the widget front-end on Qt 6.
   qt6-base-dev
-  # limstamp: PDF reading and writing and print options, and the tools its
-  # tests check the stamped documents with.
-  libqpdf-dev qpdf libcups2-dev poppler-utils
+  # The tools limstamp's tests check the stamped documents with; the Debian
+  # package's dependencies come from dpkg-shlibdeps.
+  qpdf poppler-utils dpkg-dev
   # lnkinfo reads the shell links back; ImageMagick makes limscan's scans.
   liblnk-utils imagemagick
 )
@@ -50,10 +60,11 @@ all=(
 
 case "$group" in
   main) packages=("${main[@]}") ;;
-  tests) packages=("${main[@]}" "${tests[@]}") ;;
-  all) packages=("${main[@]}" "${tests[@]}" "${all[@]}") ;;
+  cups) packages=("${main[@]}" "${cups[@]}") ;;
+  tests) packages=("${main[@]}" "${cups[@]}" "${tests[@]}") ;;
+  all) packages=("${main[@]}" "${cups[@]}" "${tests[@]}" "${all[@]}") ;;
   *)
-    echo "usage: setup.sh [main|tests|all]" >&2
+    echo "usage: setup.sh [main|cups|tests|all]" >&2
     exit 2
     ;;
 esac

@@ -269,8 +269,9 @@ TEST_F(StampFilter, OnlyThePrintersDescriptionMakesThePatternCompulsory)
     }
 }
 
-// A job sent raw is printed as it is, byte for byte, whatever its options;
-// a queue that makes the pattern compulsory refuses it.
+// A job sent raw, or of a type the print system does not know (which it
+// routes to the printer as raw bytes), is printed as it is, byte for byte,
+// whatever its options; a queue that makes the pattern compulsory refuses it.
 TEST_F(StampFilter, RawJobsPassUnchangedOrAreRefusedWhereThePatternIsCompulsory)
 {
     // A job in the printer's own language, a zero byte in it.
@@ -279,22 +280,28 @@ TEST_F(StampFilter, RawJobsPassUnchangedOrAreRefusedWhereThePatternIsCompulsory)
     const std::string enforcing = Printer("enforcing.ppd", PrinterDescriptionWith("LimEnforce", "True"));
     const std::string relaxed = Printer("relaxed.ppd", PrinterDescriptionWith("LimEnforce", "False"));
     const std::string plain = Printer("plain.ppd", kPrinterDescription);
+    const std::pair<std::string, std::string> raw{"CONTENT_TYPE", "application/vnd.cups-raw"};
+    const std::pair<std::string, std::string> unknownType{"FINAL_CONTENT_TYPE", "application/octet-stream"};
     struct Case {
         std::string input;
         std::string options;
         std::string printer;
+        std::pair<std::string, std::string> route;
         bool refused;
     };
     const std::vector<Case> cases = {
-        {"job.pdf", "LipOn=On", "", false},
-        {"job.pdf", "", plain, false},  // the printer's default is on
-        {"job.prn", "LipOn=On", relaxed, false},
-        {"job.pdf", "LipOn=On", enforcing, true},
-        {"job.prn", "LipOn=Off", enforcing, true},
+        {"job.pdf", "LipOn=On", "", raw, false},
+        {"job.pdf", "", plain, raw, false},  // the printer's default is on
+        {"job.prn", "LipOn=On", relaxed, raw, false},
+        {"job.prn", "LipOn=On", plain, unknownType, false},
+        {"job.pdf", "LipOn=On", enforcing, raw, true},
+        {"job.prn", "LipOn=Off", enforcing, raw, true},
+        {"job.prn", "LipOn=On", enforcing, unknownType, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.input + " with \"" + c.options + "\", printer " + (c.printer.empty() ? "none" : c.printer));
-        std::map<std::string, std::string> environment{{"CONTENT_TYPE", "application/vnd.cups-raw"}};
+        SCOPED_TRACE(c.input + " with \"" + c.options + "\", printer " + (c.printer.empty() ? "none" : c.printer) +
+                     ", " + c.route.first + "=" + c.route.second);
+        std::map<std::string, std::string> environment{c.route};
         if (!c.printer.empty())
             environment["PPD"] = c.printer;
         const ProgramResult run = Filter(c.options, environment, c.input);
@@ -303,7 +310,7 @@ TEST_F(StampFilter, RawJobsPassUnchangedOrAreRefusedWhereThePatternIsCompulsory)
             EXPECT_EQ(run.out, "");
             const std::vector<std::string> lines = OutputLines(run.err);
             ASSERT_EQ(lines.size(), 1u) << run.err;
-            EXPECT_EQ(lines[0].rfind("ERROR: limstamp: job 42 is sent raw; ", 0), 0u) << lines[0];
+            EXPECT_EQ(lines[0].rfind("ERROR: limstamp: job 42 would print raw, without the pattern; ", 0), 0u) << lines[0];
         } else {
             EXPECT_EQ(run.exitCode, 0) << run.err;
             EXPECT_EQ(run.err, "");
