@@ -7,6 +7,8 @@
 #   bash scripts/setup.sh cups    + the print filter limstamp and the print
 #                                 system it goes into
 #                                 (scripts/install-cups-filter.sh)
+#   bash scripts/setup.sh package + what the Debian package is made with
+#                                 (scripts/package.sh)
 #   bash scripts/setup.sh tests   + the 64-bit tree's tests and benchmarks
 #                                 (scripts/test.sh)
 #   bash scripts/setup.sh [all]   + the full run (scripts/test.sh --all): the
@@ -33,15 +35,16 @@ cups=(
   libqpdf-dev libcups2-dev
   cups cups-client cups-filters ghostscript
 )
+# The Debian package's dependencies come from dpkg-shlibdeps.
+package=(dpkg-dev)
 # The parts CMake builds only where their libraries are, and what the tests
 # check with.
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # limhost gui and the widget front-end on Qt 6.
   qt6-base-dev
-  # The tools limstamp's tests check the stamped documents with; the Debian
-  # package's dependencies come from dpkg-shlibdeps.
-  qpdf poppler-utils dpkg-dev
+  # The tools limstamp's tests check the stamped documents with.
+  qpdf poppler-utils
   # lnkinfo reads the shell links back; ImageMagick makes limscan's scans.
   liblnk-utils imagemagick
 )
@@ -61,10 +64,11 @@ all=(
 case "$group" in
   main) packages=("${main[@]}") ;;
   cups) packages=("${main[@]}" "${cups[@]}") ;;
-  tests) packages=("${main[@]}" "${cups[@]}" "${tests[@]}") ;;
-  all) packages=("${main[@]}" "${cups[@]}" "${tests[@]}" "${all[@]}") ;;
+  package) packages=("${main[@]}" "${cups[@]}" "${package[@]}") ;;
+  tests) packages=("${main[@]}" "${cups[@]}" "${package[@]}" "${tests[@]}") ;;
+  all) packages=("${main[@]}" "${cups[@]}" "${package[@]}" "${tests[@]}" "${all[@]}") ;;
   *)
-    echo "usage: setup.sh [main|cups|tests|all]" >&2
+    echo "usage: setup.sh [main|cups|package|tests|all]" >&2
     exit 2
     ;;
 esac
