@@ -101,6 +101,9 @@ void PrintSystemRoot::ComposeDataDir() const
     MakeDirectory(dataDir);
     LinkEntries(kSystemDataDir, dataDir, {"mime"});
     MakeDirectory(dataDir + "/mime");
-    LinkEntries(std::string(kSystemDataDir) + "/mime", dataDir + "/mime", {});
+    // The installed tree's files, not the system's copies of them where the
+    // package is installed.
+    const std::vector<std::string> ours = DirectoryEntries(file(kInstalledMime));
+    LinkEntries(std::string(kSystemDataDir) + "/mime", dataDir + "/mime", ours);
     LinkEntries(file(kInstalledMime), dataDir + "/mime", {});
 }

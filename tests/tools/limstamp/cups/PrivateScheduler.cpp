@@ -26,6 +26,7 @@ constexpr char kSetPriv[] = "/usr/bin/setpriv";
 constexpr char kPrintSystemUser[] = "lp";
 constexpr auto kStartLimit = std::chrono::seconds(20);
 constexpr auto kJobLimit = std::chrono::seconds(120);
+constexpr auto kLogLimit = std::chrono::seconds(10);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
 // The scheduler's folders under ROOT, made for its user.
@@ -247,12 +248,16 @@ PrivateScheduler::Job PrivateScheduler::Print(const std::string& queue, const st
     return job;
 }
 
-std::vector<std::string> PrivateScheduler::JobLog(int id) const
+bool PrivateScheduler::JobLogShows(int id, const std::string& text) const
 {
-    std::vector<std::string> lines;
     const std::string tag = "[Job " + std::to_string(id) + "] ";
-    for (const std::string& line : OutputLines(ReadFileBytes(root_.file("log/error_log"))))
-        if (line.find(tag) != std::string::npos)
-            lines.push_back(line);
-    return lines;
+    const auto deadline = std::chrono::steady_clock::now() + kLogLimit;
+    for (;;) {
+        for (const std::string& line : OutputLines(ReadFileBytes(root_.file("log/error_log"))))
+            if (line.find(tag) != std::string::npos && line.find(text) != std::string::npos)
+                return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(kPoll);
+    }
 }

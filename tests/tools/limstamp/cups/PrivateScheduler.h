@@ -51,8 +51,10 @@ public:
     // holds this job's output only.
     Job Print(const std::string& queue, const std::string& document, const std::vector<std::string>& options) const;
 
-    // The scheduler's log lines about job `id`.
-    std::vector<std::string> JobLog(int id) const;
+    // Whether the scheduler logs a line about job `id` holding `text`. The
+    // scheduler may log a filter's last lines after the job's state has
+    // changed, so this waits for the line a while before it says no.
+    bool JobLogShows(int id, const std::string& text) const;
 
 private:
     void WriteConfiguration() const;

@@ -14,7 +14,6 @@
 #include <cups/ipp.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,12 +49,7 @@ protected:
 
     ExpectedRecord Record() const { return {scheduler_->userName(), kTitle, "SN-QUEUE", "Dept. 7"}; }
 
-    bool LogHas(int job, const std::string& text) const
-    {
-        const std::vector<std::string> lines = scheduler_->JobLog(job);
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
+    bool LogHas(int job, const std::string& text) const { return scheduler_->JobLogShows(job, text); }
 
     std::unique_ptr<PrintSystemRoot> root_;
     std::unique_ptr<PrivateScheduler> scheduler_;
