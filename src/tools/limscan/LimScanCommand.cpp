@@ -133,6 +133,7 @@ nlohmann::json Describe(const TrackingRead& read)
         {"cells", read.cells},
         {"page_origin", {read.origin.x, read.origin.y}},
         {"rotation_degrees", std::round(read.rotationDegrees * 1000) / 1000},
+        {"mirrored", read.orientation.mirrored},
         {"scale", {std::round(read.scaleX * 10000) / 10000, std::round(read.scaleY * 10000) / 10000}},
         {"copy", read.copy},
         {"blocks_read", read.blocksRead},
@@ -160,7 +161,8 @@ void PrintText(const nlohmann::json& record, std::ostream& out)
         << read["blocks_read"] << " blocks, " << read["codewords_corrected"] << " codewords corrected, each symbol in at least "
         << read["copies_agreeing_least"] << " agreeing copies\n";
     out << "Page turned " << read["rotation_degrees"] << " degrees, scale " << read["scale"][0] << " x "
-        << read["scale"][1] << (read["copy"].get<bool>() ? ", read as a photocopy" : "") << "\n";
+        << read["scale"][1] << (read["mirrored"].get<bool>() ? ", mirrored" : "")
+        << (read["copy"].get<bool>() ? ", read as a photocopy" : "") << "\n";
 }
 
 } // namespace
@@ -192,7 +194,9 @@ int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::
     }
     if (!options.debugPng.empty()) {
         try {
-            WriteDebugPicture(options.debugPng, *image, trace);
+            // The trace of a page read turned back lies in the turned image.
+            const bool turned = read.orientation.quarterTurns != 0 || read.orientation.mirrored;
+            WriteDebugPicture(options.debugPng, turned ? TurnUpright(*image, read.orientation) : *image, trace);
         } catch (const std::exception& e) {
             err << "limscan: " << e.what() << "\n";
             return kScanBadInput;

@@ -111,3 +111,16 @@ TrackingRead ReadBlocks(const ModuleSource& modules, const std::vector<PagePoint
     read.disagreeing = std::move(payload.disagreeing);
     return read;
 }
+
+MapSample SampleMaps(const ModuleSource& modules, const std::vector<PagePoint>& origins, std::size_t most)
+{
+    MapSample sample;
+    const std::vector<std::size_t> order = SpreadOrder(origins.size());
+    for (std::size_t i = 0; i < order.size() && i < most; ++i) {
+        const PagePoint& o = origins[order[i]];
+        const BlockReading block = ReadBlock(modules, o.x, o.y, nullptr);
+        sample.read += block.inImage;
+        sample.maps += block.isData;
+    }
+    return sample;
+}

@@ -27,6 +27,15 @@ constexpr int kFineSettleSteps = 1;
 // kBlockSettleStride-th module of its data square and all of its bands.
 constexpr int kBlockSettleSteps = 2;
 constexpr std::size_t kBlockSettleStride = 3;
+// A way of reading the modules is taken further only when at least one block
+// in this many of a sample gives a group map.
+constexpr int kLeastMapShare = 6;
+// Settling a block on its own costs as much as reading it 25 times: those
+// ways are judged on fewer blocks, and tried only when the blocks read
+// unsettled gave group maps beyond chance, at least one in kChanceMapShare
+// (a page read the wrong way round gives one in 12 to 25).
+constexpr int kChanceMapShare = 10;
+constexpr std::size_t kSettledSampleBlocks = 24;
 // Blocks are read when every diamond of theirs lies this far inside the image.
 constexpr double kBlockMargin = kDiamondRadius;
 
@@ -199,11 +208,26 @@ TrackingRead Failed(std::string reason)
     return read;
 }
 
-// Reads every block with blanks taken one way.
+// Reads every block with blanks taken one way, unless a sample of them shows
+// the way to be wrong: fewer than one block in kLeastMapShare of the sample
+// gives a group map.
 TrackingRead ReadAs(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
                     const std::vector<PagePoint>& blocks, bool copy, bool settleBlocks, ReadTrace* trace)
 {
     const ScanModules modules(image, map, cells, shift, copy, settleBlocks);
+    if (trace == nullptr) {
+        const MapSample sample = SampleMaps(modules, blocks, settleBlocks ? kSettledSampleBlocks : kMapSampleBlocks);
+        if (sample.maps * kLeastMapShare < sample.read) {
+            const std::string some = sample.maps == 0 ? "none" : "only " + std::to_string(sample.maps);
+            const bool all = static_cast<std::size_t>(sample.read) == blocks.size();
+            TrackingRead refused = Failed("maps: " + some + " of the " + std::to_string(sample.read) +
+                                          (all ? " blocks in the image" : " blocks sampled") + " gave a group map");
+            refused.blocksRead = sample.read;
+            refused.mapsDecoded = sample.maps;
+            refused.copy = copy;
+            return refused;
+        }
+    }
     // With a trace every block is read, so that the picture shows the whole page.
     TrackingRead read = ReadBlocks(modules, blocks, trace, trace == nullptr);
     read.copy = copy;
@@ -220,11 +244,17 @@ TrackingRead ReadEveryWay(const PatternImage& image, const PageMap& map, const C
     TrackingRead first;
     ReadTrace firstTrace;
     bool tried = false;
+    // Whether reading the blocks unsettled gave more than chance maps.
+    bool beyondChance = trace != nullptr;
     for (const bool settleBlocks : {false, true})
         for (const bool copy : {looksCopied, !looksCopied}) {
+            if (settleBlocks && !beyondChance)
+                break;
             ReadTrace attempt;
             TrackingRead read =
                 ReadAs(image, map, cells, shift, blocks, copy, settleBlocks, trace != nullptr ? &attempt : nullptr);
+            if (!settleBlocks && read.mapsDecoded * kChanceMapShare >= read.blocksRead)
+                beyondChance = true;
             if (read.found || !tried) {
                 first = std::move(read);
                 firstTrace = std::move(attempt);

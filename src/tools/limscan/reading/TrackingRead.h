@@ -2,6 +2,7 @@
 
 #include "tools/limscan/blocks/PayloadAssembly.h"
 #include "tools/limscan/lattice/PageLattice.h"
+#include "tools/limscan/reading/PageOrientation.h"
 
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ struct TrackingRead {
     TrackingFields fields;
     std::string cells;           // label of the cell pair used, or how the dots were told apart
     PagePhase origin;            // where the page origin (or a block lattice point) was found in the image
+    // How the page lay: its quarter turns and mirror. rotationDegrees is the
+    // whole turn, clockwise, the quarter turns included, (-180, 180].
+    PageOrientation orientation;
     double rotationDegrees = 0;  // the page's turn in the image, clockwise
     double scaleX = 1;           // image pixels per page pixel along the page's axes
     double scaleY = 1;

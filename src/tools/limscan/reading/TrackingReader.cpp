@@ -40,6 +40,8 @@ constexpr double kStray = 0.02;
 
 using Origin = PagePoint;
 
+constexpr char kBlankPage[] = "lattice: the page is blank";
+
 // Every block origin of the lattice through a page origin whose block can touch the image.
 std::vector<Origin> BlockOrigins(const PatternImage& image, PagePhase origin)
 {
@@ -300,14 +302,13 @@ TrackingRead ReadExact(const PatternImage& image, const PageSurvey& survey, cons
     return ReadBestChoices(image, candidates, choices, diamonds, std::move(none), trace);
 }
 
-} // namespace
-
-TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+// Reads a page that lies upright in the image (turned a few degrees at most).
+TrackingRead ReadUpright(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
 {
     const PageSurvey survey = SurveyPage(image);
     if (survey.roughOrigins.empty()) {
         TrackingRead none;
-        none.failure = "lattice: the page is blank";
+        none.failure = kBlankPage;
         return none;
     }
     TrackingRead exact;
@@ -332,4 +333,51 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
         return scan;
     }
     return exact;
+}
+
+// A turn in degrees brought into (-180, 180].
+double WithinHalfTurn(double degrees)
+{
+    while (degrees > 180)
+        degrees -= 360;
+    while (degrees <= -180)
+        degrees += 360;
+    return degrees;
+}
+
+// The read of a page turned upright, told in the image it was turned from.
+void TellInImage(TrackingRead& read, PageOrientation orientation, const PatternImage& image)
+{
+    read.orientation = orientation;
+    // The page was mirrored before it was turned: a small turn seen on the
+    // page mirrored back runs the other way in the image.
+    const double small = orientation.mirrored ? -read.rotationDegrees : read.rotationDegrees;
+    read.rotationDegrees = WithinHalfTurn(90.0 * orientation.quarterTurns + small);
+    read.origin = PointBeforeTurn(read.origin, orientation, image.widthPx(), image.heightPx());
+}
+
+} // namespace
+
+TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+{
+    TrackingRead upright = ReadUpright(image, candidates, trace);
+    // A blank page is blank however it lies; a lattice not found upright may
+    // still be found a quarter turn away (the bands of blocks are staggered).
+    if (upright.found || upright.failure == kBlankPage || candidates.empty())
+        return upright;
+    // The cells and the blocks' data tell a right reading from a wrong one;
+    // the first orientation that gives the record is the page's.
+    for (std::size_t i = 1; i < Orientations().size(); ++i) {
+        const PageOrientation orientation = Orientations()[i];
+        ReadTrace attempt;
+        TrackingRead read =
+            ReadUpright(TurnUpright(image, orientation), candidates, trace != nullptr ? &attempt : nullptr);
+        if (!read.found)
+            continue;
+        TellInImage(read, orientation, image);
+        if (trace != nullptr)
+            *trace = std::move(attempt);
+        return read;
+    }
+    return upright;
 }

@@ -1,0 +1,107 @@
+#include "tools/limscan/reading/PageOrientation.h"
+
+namespace {
+
+// B = A turned a quarter clockwise: B(x, y) = A(y, h - 1 - x), B is h x w.
+PatternImage TurnQuarterClockwise(const PatternImage& a)
+{
+    const std::int32_t w = a.widthPx(), h = a.heightPx();
+    PatternImage b(h, w);
+    for (std::int32_t y = 0; y < w; ++y) {
+        std::uint8_t* row = b.row(y);
+        for (std::int32_t x = 0; x < h; ++x)
+            if (a.isBlack(y, h - 1 - x))
+                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80u >> (x & 7)));
+    }
+    return b;
+}
+
+// B = A with left and right swapped.
+PatternImage Mirror(const PatternImage& a)
+{
+    const std::int32_t w = a.widthPx(), h = a.heightPx();
+    PatternImage b(w, h);
+    for (std::int32_t y = 0; y < h; ++y) {
+        std::uint8_t* row = b.row(y);
+        for (std::int32_t x = 0; x < w; ++x)
+            if (a.isBlack(w - 1 - x, y))
+                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80u >> (x & 7)));
+    }
+    return b;
+}
+
+// B = A turned a half: B(x, y) = A(w - 1 - x, h - 1 - y).
+PatternImage TurnHalf(const PatternImage& a)
+{
+    const std::int32_t w = a.widthPx(), h = a.heightPx();
+    PatternImage b(w, h);
+    for (std::int32_t y = 0; y < h; ++y) {
+        std::uint8_t* row = b.row(y);
+        const std::int32_t sy = h - 1 - y;
+        for (std::int32_t x = 0; x < w; ++x)
+            if (a.isBlack(w - 1 - x, sy))
+                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80u >> (x & 7)));
+    }
+    return b;
+}
+
+PatternImage TurnClockwise(const PatternImage& a, int quarters)
+{
+    switch (quarters) {
+    case 1:
+        return TurnQuarterClockwise(a);
+    case 2:
+        return TurnHalf(a);
+    case 3:
+        return TurnHalf(TurnQuarterClockwise(a));
+    default:
+        return a;
+    }
+}
+
+} // namespace
+
+const std::array<PageOrientation, 8>& Orientations()
+{
+    static const std::array<PageOrientation, 8> orientations = {{
+        {0, false}, {2, false}, {1, false}, {3, false},
+        {0, true}, {2, true}, {1, true}, {3, true},
+    }};
+    return orientations;
+}
+
+PatternImage TurnUpright(const PatternImage& image, PageOrientation orientation)
+{
+    // The page was mirrored, then turned: turn it back, then mirror it back.
+    PatternImage turned = TurnClockwise(image, (4 - orientation.quarterTurns) % 4);
+    return orientation.mirrored ? Mirror(turned) : turned;
+}
+
+PagePhase PointBeforeTurn(PagePhase upright, PageOrientation orientation, std::int32_t widthPx, std::int32_t heightPx)
+{
+    // Undo TurnUpright step by step: the mirror, then each quarter turned back.
+    const int back = (4 - orientation.quarterTurns) % 4;
+    // The size of the image after the turn back, before the mirror.
+    std::int32_t w = back % 2 == 0 ? widthPx : heightPx;
+    std::int32_t x = upright.x, y = upright.y;
+    if (orientation.mirrored)
+        x = w - 1 - x;
+    // Each quarter clockwise took A(y, h - 1 - x) to B(x, y); from the last
+    // turn to the first, B(x, y) comes from A(y, hA - 1 - x).
+    std::int32_t aw = widthPx, ah = heightPx;
+    // The sizes of the images along the way: step i turns an image of
+    // sizes[i] into one of sizes[i + 1].
+    std::array<std::pair<std::int32_t, std::int32_t>, 4> sizes{};
+    for (int i = 0; i < back; ++i) {
+        sizes[static_cast<std::size_t>(i)] = {aw, ah};
+        std::swap(aw, ah);
+    }
+    for (int i = back - 1; i >= 0; --i) {
+        const std::int32_t hA = sizes[static_cast<std::size_t>(i)].second;
+        const std::int32_t ax = y;
+        const std::int32_t ay = hA - 1 - x;
+        x = ax;
+        y = ay;
+    }
+    return {x, y};
+}

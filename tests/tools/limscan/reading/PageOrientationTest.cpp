@@ -1,0 +1,90 @@
+// Pages however they lie on the scanner: turned a quarter, a half or three
+// quarters, mirrored, each with a scan's small turn on top, made by
+// ImageMagick (independently of the reader's own turning), and the simulated
+// photocopy the same; every one reads the whole record and says how it lay.
+#include "tools/limscan/PageFixture.h"
+
+#include "support/RunProgram.h"
+#include "tools/imagefile/PageImage.h"
+#include "tools/imagefile/PngFile.h"
+#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/PageOrientation.h"
+#include "tools/limscan/reading/TrackingReader.h"
+#include "tools/limview/Photocopy.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace limscan_test;
+
+constexpr char kTracking[] = "Turned 0042";
+constexpr char kSerial[] = "SN9090";
+constexpr char kExtra[] = "Orientation";
+// The small turn a scan adds to the page's orientation, clockwise.
+constexpr double kSmallTurn = 1.5;
+
+std::string ConvertProgram()
+{
+    return access("/usr/bin/convert-im6.q16", X_OK) == 0 ? "/usr/bin/convert-im6.q16" : "convert";
+}
+
+class PageOrientationFixture : public PageFixture {
+protected:
+    // The page laid on the scanner: mirrored (left and right swapped) first
+    // when asked, then turned clockwise by quarters and the small turn, and
+    // thresholded as a scanner's one-bit output.
+    PatternImage LaidDown(const PatternImage& page, PageOrientation orientation)
+    {
+        WriteMonoPng(dir.file("page.png"), page);
+        std::vector<std::string> arguments{ConvertProgram(), "-limit", "memory", "2GiB", "-limit", "map", "4GiB",
+                                           dir.file("page.png"), "-background", "white"};
+        if (orientation.mirrored)
+            arguments.push_back("-flop");
+        arguments.insert(arguments.end(), {"-rotate", std::to_string(90 * orientation.quarterTurns + kSmallTurn),
+                                           "-threshold", "50%", dir.file("scan.png")});
+        const ProgramResult result = RunProgram(arguments, {{"MAGICK_CONFIGURE_PATH", MAGICK_POLICY_DIR}});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return ReadPageImage(dir.file("scan.png"));
+    }
+
+    void ExpectEveryOrientationReads(const PatternImage& page, bool copy)
+    {
+        const std::vector<CellPair> everyPair = AllCatalogueCellPairs();
+        for (const PageOrientation& orientation : Orientations()) {
+            SCOPED_TRACE(testing::Message() << orientation.quarterTurns << " quarter turns"
+                                            << (orientation.mirrored ? ", mirrored" : ""));
+            const TrackingRead read = ReadTracking(LaidDown(page, orientation), everyPair);
+            ExpectRecord(read, kTracking, kSerial, kExtra);
+            EXPECT_EQ(read.orientation.quarterTurns, orientation.quarterTurns);
+            EXPECT_EQ(read.orientation.mirrored, orientation.mirrored);
+            double expected = 90.0 * orientation.quarterTurns + kSmallTurn;
+            if (expected > 180)
+                expected -= 360;
+            EXPECT_NEAR(read.rotationDegrees, expected, 0.2);
+            // A scan of an original may lose its single dots too; a copy has none.
+            if (copy) {
+                EXPECT_TRUE(read.copy);
+            }
+        }
+    }
+};
+
+TEST_F(PageOrientationFixture, APortraitAndALandscapePageReadHoweverTheyLie)
+{
+    for (const auto& [width, height] : {std::pair{2400, 3000}, std::pair{3000, 2400}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        ExpectEveryOrientationReads(Render(12, 1, kTracking, kSerial, kExtra, width, height), false);
+    }
+}
+
+TEST_F(PageOrientationFixture, APhotocopyReadsHoweverItLies)
+{
+    ExpectEveryOrientationReads(SimulatePhotocopy(Render(1, 0, kTracking, kSerial, kExtra, 2400, 3000)), true);
+}
+
+} // namespace
