@@ -59,7 +59,7 @@ stamp() {  # IN OUT
   echo "$bin/limstamp --model 12 --dark --tracking $tracking $1 $2"
 }
 
-names=(assistant-A5 assistant-A4 assistant-A3 assistant-Letter limscan-A4 limscan-A4-scan dd-floor-A4
+names=(assistant-A5 assistant-A4 assistant-A3 assistant-Letter limscan-A4 limscan-A4-scan limscan-A4-scan-180 dd-floor-A4
   limstamp-A4x10 qpdf-rewrite-A4x10)
 commands=(
   "$(assistant 3496 4960 "$work/a5.lim")"
@@ -68,6 +68,7 @@ commands=(
   "$(assistant 5100 6600 "$work/letter.lim")"
   "$bin/limscan $work/a4.lim"
   "$bin/limscan $work/a4-scan.pbm"
+  "$bin/limscan $work/a4-scan-180.pbm"
   "dd if=/dev/zero of=$work/floor.bin bs=$a4_bytes count=1 status=none"
   "$(stamp "$work/a4x10.pdf" "$work/a4x10-stamped.pdf")"
   "/usr/bin/qpdf $work/a4x10.pdf $work/a4x10-rewritten.pdf"
@@ -94,6 +95,9 @@ for c in "${commands[@]}" "$peer_command"; do
     "$bin/limview" "$work/a4.lim" "$work/a4-view" >/dev/null
     MAGICK_CONFIGURE_PATH="$root/scripts/magick" /usr/bin/convert -limit memory 2GiB -limit map 4GiB \
       "$work/a4-view/page.png" -background white -rotate 1.7 -threshold 50% "$work/a4-scan.pbm"
+    # The same scan of the sheet laid the other way round.
+    MAGICK_CONFIGURE_PATH="$root/scripts/magick" /usr/bin/convert -limit memory 2GiB -limit map 4GiB \
+      "$work/a4-view/page.png" -background white -rotate 181.7 -threshold 50% "$work/a4-scan-180.pbm"
     scan_made=1
   fi
   $c >/dev/null
@@ -169,6 +173,7 @@ a3 = median["assistant-A3"]
 letter = median["assistant-Letter"]
 scan = median["limscan-A4"]
 rotated_scan = median["limscan-A4-scan"]
+half_turned_scan = median["limscan-A4-scan-180"]
 rss_a4 = rss["assistant-A4"] / 1024
 stamp10 = median["limstamp-A4x10"]
 rewrite10 = median["qpdf-rewrite-A4x10"]
@@ -183,6 +188,8 @@ checks = [
     ("limscan A4 <= assistant A4", scan <= a4, f"{scan * 1000:.1f} ms vs {a4 * 1000:.1f} ms"),
     ("limscan A4 scan (turned 1.7 degrees) <= 3x limscan A4 page file", rotated_scan <= 3 * scan,
      f"{rotated_scan * 1000:.1f} ms = {rotated_scan / scan:.2f}x"),
+    ("limscan A4 scan turned 181.7 degrees <= 3x the scan turned 1.7", half_turned_scan <= 3 * rotated_scan,
+     f"{half_turned_scan * 1000:.1f} ms = {half_turned_scan / rotated_scan:.2f}x"),
     ("limstamp 10 A4 pages <= 3x (assistant A4 + qpdf rewrite)", stamp10 <= 3 * (a4 + rewrite10),
      f"{stamp10 * 1000:.1f} ms = {stamp10 / (a4 + rewrite10):.2f}x; 10 assistant A4 runs would take "
      f"{10 * a4 * 1000:.0f} ms"),
