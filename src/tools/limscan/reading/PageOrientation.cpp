@@ -2,47 +2,42 @@
 
 namespace {
 
-// B = A turned a quarter clockwise: B(x, y) = A(y, h - 1 - x), B is h x w.
+// An image of `width` x `height` whose pixel (x, y) is black where pixel
+// source(x, y) of `a` is.
+template <typename Source>
+PatternImage Remapped(const PatternImage& a, std::int32_t width, std::int32_t height, Source source)
+{
+    PatternImage b(width, height);
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint8_t* row = b.row(y);
+        for (std::int32_t x = 0; x < width; ++x) {
+            const PagePhase from = source(x, y);
+            if (a.isBlack(from.x, from.y))
+                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80u >> (x & 7)));
+        }
+    }
+    return b;
+}
+
+// A turned a quarter clockwise: B(x, y) = A(y, h - 1 - x), B is h x w.
 PatternImage TurnQuarterClockwise(const PatternImage& a)
 {
-    const std::int32_t w = a.widthPx(), h = a.heightPx();
-    PatternImage b(h, w);
-    for (std::int32_t y = 0; y < w; ++y) {
-        std::uint8_t* row = b.row(y);
-        for (std::int32_t x = 0; x < h; ++x)
-            if (a.isBlack(y, h - 1 - x))
-                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80u >> (x & 7)));
-    }
-    return b;
+    const std::int32_t h = a.heightPx();
+    return Remapped(a, h, a.widthPx(), [h](std::int32_t x, std::int32_t y) { return PagePhase{y, h - 1 - x}; });
 }
 
-// B = A with left and right swapped.
+// A with left and right swapped.
 PatternImage Mirror(const PatternImage& a)
 {
-    const std::int32_t w = a.widthPx(), h = a.heightPx();
-    PatternImage b(w, h);
-    for (std::int32_t y = 0; y < h; ++y) {
-        std::uint8_t* row = b.row(y);
-        for (std::int32_t x = 0; x < w; ++x)
-            if (a.isBlack(w - 1 - x, y))
-                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80u >> (x & 7)));
-    }
-    return b;
+    const std::int32_t w = a.widthPx();
+    return Remapped(a, w, a.heightPx(), [w](std::int32_t x, std::int32_t y) { return PagePhase{w - 1 - x, y}; });
 }
 
-// B = A turned a half: B(x, y) = A(w - 1 - x, h - 1 - y).
+// A turned a half: B(x, y) = A(w - 1 - x, h - 1 - y).
 PatternImage TurnHalf(const PatternImage& a)
 {
     const std::int32_t w = a.widthPx(), h = a.heightPx();
-    PatternImage b(w, h);
-    for (std::int32_t y = 0; y < h; ++y) {
-        std::uint8_t* row = b.row(y);
-        const std::int32_t sy = h - 1 - y;
-        for (std::int32_t x = 0; x < w; ++x)
-            if (a.isBlack(w - 1 - x, sy))
-                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80u >> (x & 7)));
-    }
-    return b;
+    return Remapped(a, w, h, [w, h](std::int32_t x, std::int32_t y) { return PagePhase{w - 1 - x, h - 1 - y}; });
 }
 
 PatternImage TurnClockwise(const PatternImage& a, int quarters)
