@@ -74,12 +74,14 @@ protected:
     }
 };
 
-TEST_F(PageOrientationFixture, APortraitAndALandscapePageReadHoweverTheyLie)
+TEST_F(PageOrientationFixture, APortraitPageReadsHoweverItLies)
 {
-    for (const auto& [width, height] : {std::pair{2400, 3000}, std::pair{3000, 2400}}) {
-        SCOPED_TRACE(testing::Message() << width << " x " << height);
-        ExpectEveryOrientationReads(Render(12, 1, kTracking, kSerial, kExtra, width, height), false);
-    }
+    ExpectEveryOrientationReads(Render(12, 1, kTracking, kSerial, kExtra, 2400, 3000), false);
+}
+
+TEST_F(PageOrientationFixture, ALandscapePageReadsHoweverItLies)
+{
+    ExpectEveryOrientationReads(Render(12, 1, kTracking, kSerial, kExtra, 3000, 2400), false);
 }
 
 TEST_F(PageOrientationFixture, APhotocopyReadsHoweverItLies)
