@@ -26,7 +26,7 @@ constexpr char kSetPriv[] = "/usr/bin/setpriv";
 constexpr char kPrintSystemUser[] = "lp";
 constexpr auto kStartLimit = std::chrono::seconds(20);
 constexpr auto kJobLimit = std::chrono::seconds(120);
-constexpr auto kLogLimit = std::chrono::seconds(10);
+constexpr auto kLogLimit = std::chrono::seconds(30);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
 // The scheduler's folders under ROOT, made for its user.
@@ -108,7 +108,8 @@ void PrivateScheduler::WriteConfiguration() const
     WriteFileBytes(root_.file("etc/cupsd.conf"),
                    "Listen 127.0.0.1:" + std::to_string(port_) +
                        "\n"
-                       "LogLevel info\n"
+                       // The job's own messages at every level, filters' lines among them.
+                       "LogLevel debug\n"
                        "Browsing Off\n"
                        // A job a filter fails ends there; the queue goes on with the next.
                        "ErrorPolicy abort-job\n"
