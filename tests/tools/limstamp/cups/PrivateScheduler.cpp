@@ -37,28 +37,35 @@ const std::vector<std::string>& SchedulerFolders()
     return folders;
 }
 
-int FreeLoopbackPort()
+sockaddr_in LoopbackAddress(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    return address;
+}
+
+int FreeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = LoopbackAddress(0);
     socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!bound)
         throw std::runtime_error("no free loopback port");
-    ::close(fd);
     return ntohs(address.sin_port);
 }
 
 bool Listening(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const sockaddr_in address = LoopbackAddress(port);
+    const bool connected =
+        fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0)
         ::close(fd);
     return connected;
@@ -129,12 +136,21 @@ void PrivateScheduler::WriteConfiguration() const
                                                           "\n");
 }
 
-void PrivateScheduler::Start()
+std::vector<std::string> PrivateScheduler::AsUser(const std::vector<std::string>& extra) const
 {
     std::vector<std::string> command;
-    if (switchUser_)
-        command = {kSetPriv, "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_), "--clear-groups",
-                   "--pdeathsig", "TERM", "--"};
+    if (!switchUser_)
+        return command;
+    command = {kSetPriv, "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_), "--clear-groups"};
+    command.insert(command.end(), extra.begin(), extra.end());
+    command.push_back("--");
+    return command;
+}
+
+void PrivateScheduler::Start()
+{
+    // The scheduler also ends with the test process when it runs as another user.
+    std::vector<std::string> command = AsUser({"--pdeathsig", "TERM"});
     for (const std::string& part :
          {std::string(kScheduler), std::string("-f"), std::string("-c"), root_.file("etc/cupsd.conf"),
           std::string("-s"), root_.file("etc/cups-files.conf")})
@@ -176,10 +192,7 @@ void PrivateScheduler::WaitUntilListening() const
 
 ProgramResult PrivateScheduler::Client(const std::vector<std::string>& arguments) const
 {
-    std::vector<std::string> command;
-    if (switchUser_)
-        command = {kSetPriv, "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_), "--clear-groups",
-                   "--"};
+    std::vector<std::string> command = AsUser({});
     command.insert(command.end(), arguments.begin(), arguments.end());
     return RunProgram(command, {{"CUPS_SERVER", "127.0.0.1:" + std::to_string(port_)},
                                 {"HOME", root_.file("home")},

@@ -57,6 +57,9 @@ public:
     bool JobLogShows(int id, const std::string& text) const;
 
 private:
+    // The command prefix that runs a program as the scheduler's user
+    // (setpriv with `extra` options), or nothing when the test's user is it.
+    std::vector<std::string> AsUser(const std::vector<std::string>& extra) const;
     void WriteConfiguration() const;
     void Start();
     void WaitUntilListening() const;
