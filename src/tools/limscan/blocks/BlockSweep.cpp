@@ -64,10 +64,23 @@ std::vector<std::size_t> SpreadOrder(std::size_t count)
     return order;
 }
 
+// The reading given up after a look at the first blocks.
+TrackingRead GivenUp(const TrackingRead& looked, std::size_t inImage)
+{
+    TrackingRead refused;
+    const std::string some = looked.mapsDecoded == 0 ? "none" : "only " + std::to_string(looked.mapsDecoded);
+    const bool all = static_cast<std::size_t>(looked.blocksRead) == inImage;
+    refused.failure = "maps: " + some + " of the " + std::to_string(looked.blocksRead) +
+                      (all ? " blocks in the image" : " blocks sampled") + " gave a group map";
+    refused.blocksRead = looked.blocksRead;
+    refused.mapsDecoded = looked.mapsDecoded;
+    return refused;
+}
+
 } // namespace
 
 TrackingRead ReadBlocks(const ModuleSource& modules, const std::vector<PagePoint>& origins, ReadTrace* trace,
-                        bool stopWhenSure)
+                        bool stopWhenSure, EarlyLook look)
 {
     TrackingRead read;
     std::vector<BlockReading> blocks;
@@ -80,9 +93,12 @@ TrackingRead ReadBlocks(const ModuleSource& modules, const std::vector<PagePoint
         const PagePoint& o = origins[order[i]];
         BlockReading block = ReadBlock(modules, o.x, o.y, trace);
         read.blocksRead += block.inImage;
+        read.mapsDecoded += block.isData;
+        if (look.blocks > 0 && i + 1 == std::min(look.blocks, order.size()) &&
+            read.mapsDecoded * look.leastShare < read.blocksRead)
+            return GivenUp(read, origins.size());
         if (!block.isData)
             continue;
-        read.mapsDecoded += 1;
         blocks.push_back(std::move(block));
         if (stopWhenSure && blocks.size() % kSureBatch == 0) {
             payload = AssemblePayload(blocks);
@@ -110,17 +126,4 @@ TrackingRead ReadBlocks(const ModuleSource& modules, const std::vector<PagePoint
     read.agreeing = std::move(payload.agreeing);
     read.disagreeing = std::move(payload.disagreeing);
     return read;
-}
-
-MapSample SampleMaps(const ModuleSource& modules, const std::vector<PagePoint>& origins, std::size_t most)
-{
-    MapSample sample;
-    const std::vector<std::size_t> order = SpreadOrder(origins.size());
-    for (std::size_t i = 0; i < order.size() && i < most; ++i) {
-        const PagePoint& o = origins[order[i]];
-        const BlockReading block = ReadBlock(modules, o.x, o.y, nullptr);
-        sample.read += block.inImage;
-        sample.maps += block.isData;
-    }
-    return sample;
 }

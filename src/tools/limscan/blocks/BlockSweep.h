@@ -5,6 +5,17 @@
 
 #include <vector>
 
+// A look at the first blocks before reading them all: after `blocks` blocks
+// of the spread order (or all of them, when fewer), the reading is given up
+// unless at least one in `leastShare` of those in the image gave a group map.
+// A page read the wrong way round, with the wrong cells or at the wrong place
+// gives maps by chance only (about one block in 25); a page read rightly gives
+// them for most of its blocks.
+struct EarlyLook {
+    std::size_t blocks = 0;  // 0: no look
+    int leastShare = 1;
+};
+
 // Reads the blocks at `origins` (as `modules` names them) and assembles the
 // record from the data blocks among them: fills the record, the counts and,
 // when no record comes of it, the reason, by the stage that failed ("maps: ..."
@@ -12,19 +23,8 @@
 // trace, every module decision and every data block is noted there. With
 // `stopWhenSure`, the blocks are read in an order spread over the page and
 // the reading stops once the record assembles with every stream symbol read
-// alike in at least six blocks; the counts then cover the blocks read.
+// alike in at least six blocks; the counts then cover the blocks read. With
+// a look, a reading given up fails at "maps: ..." with the counts of the
+// blocks looked at.
 TrackingRead ReadBlocks(const ModuleSource& modules, const std::vector<PagePoint>& origins, ReadTrace* trace,
-                        bool stopWhenSure = false);
-
-// A look at a few of the blocks before reading them all: of at most
-// kMapSampleBlocks blocks spread over the page, how many lie in the image and
-// how many of those give a group map. A page read the wrong way round, with
-// the wrong cells or at the wrong place gives maps by chance only (about one
-// block in 25); a page read rightly gives them for most of its blocks.
-constexpr std::size_t kMapSampleBlocks = 96;
-struct MapSample {
-    int read = 0;
-    int maps = 0;
-};
-MapSample SampleMaps(const ModuleSource& modules, const std::vector<PagePoint>& origins,
-                     std::size_t most = kMapSampleBlocks);
+                        bool stopWhenSure = false, EarlyLook look = {});

@@ -28,8 +28,9 @@ constexpr int kFineSettleSteps = 1;
 constexpr int kBlockSettleSteps = 2;
 constexpr std::size_t kBlockSettleStride = 3;
 // A way of reading the modules is taken further only when at least one block
-// in this many of a sample gives a group map.
+// in kLeastMapShare of the first kMapSampleBlocks read gives a group map.
 constexpr int kLeastMapShare = 6;
+constexpr std::size_t kMapSampleBlocks = 96;
 // Settling a block on its own costs as much as reading it 25 times: those
 // ways are judged on fewer blocks, and tried only when the blocks read
 // unsettled gave group maps beyond chance, at least one in kChanceMapShare
@@ -208,28 +209,16 @@ TrackingRead Failed(std::string reason)
     return read;
 }
 
-// Reads every block with blanks taken one way, unless a sample of them shows
-// the way to be wrong: fewer than one block in kLeastMapShare of the sample
-// gives a group map.
+// Reads every block with blanks taken one way, unless the first blocks read
+// show the way to be wrong (an early look, BlockSweep.h): fewer than one in
+// kLeastMapShare of them gives a group map.
 TrackingRead ReadAs(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
                     const std::vector<PagePoint>& blocks, bool copy, bool settleBlocks, ReadTrace* trace)
 {
     const ScanModules modules(image, map, cells, shift, copy, settleBlocks);
-    if (trace == nullptr) {
-        const MapSample sample = SampleMaps(modules, blocks, settleBlocks ? kSettledSampleBlocks : kMapSampleBlocks);
-        if (sample.maps * kLeastMapShare < sample.read) {
-            const std::string some = sample.maps == 0 ? "none" : "only " + std::to_string(sample.maps);
-            const bool all = static_cast<std::size_t>(sample.read) == blocks.size();
-            TrackingRead refused = Failed("maps: " + some + " of the " + std::to_string(sample.read) +
-                                          (all ? " blocks in the image" : " blocks sampled") + " gave a group map");
-            refused.blocksRead = sample.read;
-            refused.mapsDecoded = sample.maps;
-            refused.copy = copy;
-            return refused;
-        }
-    }
     // With a trace every block is read, so that the picture shows the whole page.
-    TrackingRead read = ReadBlocks(modules, blocks, trace, trace == nullptr);
+    const EarlyLook look{settleBlocks ? kSettledSampleBlocks : kMapSampleBlocks, kLeastMapShare};
+    TrackingRead read = ReadBlocks(modules, blocks, trace, trace == nullptr, trace == nullptr ? look : EarlyLook{});
     read.copy = copy;
     return read;
 }
