@@ -134,6 +134,7 @@ nlohmann::json Describe(const TrackingRead& read)
         {"page_origin", {read.origin.x, read.origin.y}},
         {"rotation_degrees", std::round(read.rotationDegrees * 1000) / 1000},
         {"scale", {std::round(read.scaleX * 10000) / 10000, std::round(read.scaleY * 10000) / 10000}},
+        {"dpi", read.dpi},
         {"copy", read.copy},
         {"blocks_read", read.blocksRead},
         {"maps_decoded", read.mapsDecoded},
@@ -160,7 +161,8 @@ void PrintText(const nlohmann::json& record, std::ostream& out)
         << read["blocks_read"] << " blocks, " << read["codewords_corrected"] << " codewords corrected, each symbol in at least "
         << read["copies_agreeing_least"] << " agreeing copies\n";
     out << "Page turned " << read["rotation_degrees"] << " degrees, scale " << read["scale"][0] << " x "
-        << read["scale"][1] << (read["copy"].get<bool>() ? ", read as a photocopy" : "") << "\n";
+        << read["scale"][1] << " at " << read["dpi"] << " dpi"
+        << (read["copy"].get<bool>() ? ", read as a photocopy" : "") << "\n";
 }
 
 } // namespace

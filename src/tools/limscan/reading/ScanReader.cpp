@@ -4,6 +4,8 @@
 #include "tools/limscan/cells/ScanCells.h"
 #include "tools/limscan/lattice/BlockLattice.h"
 #include "tools/limscan/lattice/LatticeFit.h"
+#include "tools/limscan/lattice/ScanResolution.h"
+#include "tools/limscan/reading/Resampling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,23 +254,38 @@ TrackingRead ReadChoice(const PatternImage& image, const std::vector<CellPair>& 
         ReadEveryWay(image, map, cells, choice.shift, blocks, LooksLikeCopy(sample, cells, choice.shift), trace);
     // A copy shows only the background cells, which several pairs share.
     read.cells = read.copy ? "background cells of " + candidates[choice.pair].label : candidates[choice.pair].label;
+    return read;
+}
+
+// A read of an image taken as 600 dpi, and the map the reported read used.
+struct MappedRead {
+    TrackingRead read;
+    bool latticeFound = false;
+    PageMap map;
+};
+
+MappedRead FailedAt(std::string reason, bool latticeFound)
+{
+    return {Failed(std::move(reason)), latticeFound, PageMap{}};
+}
+
+// Where the page lies in the image, as the read reports it.
+void ReportMap(TrackingRead& read, const PageMap& map)
+{
     read.origin = {static_cast<std::int32_t>(std::lround(map.tx)), static_cast<std::int32_t>(std::lround(map.ty))};
     read.rotationDegrees = map.rotationDegrees();
     read.scaleX = map.scaleX();
     read.scaleY = map.scaleY();
-    return read;
 }
 
-} // namespace
-
-TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+MappedRead ReadAt600(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
 {
     const LatticeFit lattice = FitLattice(image);
     if (!lattice.found)
-        return Failed(lattice.failure);
+        return FailedAt(lattice.failure, false);
     const std::vector<PagePoint> blocks = BlocksInImage(lattice.map, image.widthPx(), image.heightPx(), kBlockMargin);
     if (blocks.empty())
-        return Failed("lattice: no whole block lies in the image");
+        return FailedAt("lattice: no whole block lies in the image", true);
 
     std::vector<CellDiamonds> diamonds;
     diamonds.reserve(candidates.size());
@@ -280,6 +297,7 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     const std::vector<SampledModule> sample = SampleModules(image, lattice.map, blocks);
     const std::vector<CellChoice> pairs = DistinctPairs(RankCells(sample, candidates, diamonds));
     TrackingRead first;
+    PageMap firstMap;
     ReadTrace firstTrace;
     bool tried = false;
     double bestFit = 0;
@@ -298,6 +316,7 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
                                            trace != nullptr ? &attempt : nullptr);
             if (!tried || read.found) {
                 first = std::move(read);
+                firstMap = s.map;
                 firstTrace = std::move(attempt);
             }
             tried = true;
@@ -305,10 +324,72 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
                 break;
         }
         if (!tried)
-            return Failed("cells: no cell pair explains the modules (best fit " +
-                          std::to_string(static_cast<int>(std::lround(bestFit * 100))) + "%)");
+            return FailedAt("cells: no cell pair explains the modules (best fit " +
+                                std::to_string(static_cast<int>(std::lround(bestFit * 100))) + "%)",
+                            true);
     }
     if (trace != nullptr)
         *trace = std::move(firstTrace);
-    return first;
+    return {std::move(first), true, firstMap};
+}
+
+// The map of an image resampled by `factor` as a map of the original image.
+PageMap MapOfOriginal(const PageMap& map, double factor)
+{
+    PageMap original = map;
+    original.a11 /= factor;
+    original.a12 /= factor;
+    original.a21 /= factor;
+    original.a22 /= factor;
+    original.tx = OriginalPoint(map.tx, factor);
+    original.ty = OriginalPoint(map.ty, factor);
+    return original;
+}
+
+// A trace of the resampled image moved onto the original.
+void TraceOnOriginal(ReadTrace& trace, double factor)
+{
+    auto move = [factor](float& x, float& y) {
+        x = static_cast<float>(OriginalPoint(x, factor));
+        y = static_cast<float>(OriginalPoint(y, factor));
+    };
+    for (TracedModule& m : trace.modules)
+        move(m.x, m.y);
+    for (TracedModule& m : trace.blockMarks)
+        move(m.x, m.y);
+    for (TracedBlock& b : trace.blocks)
+        for (int c = 0; c < 4; ++c)
+            move(b.x[c], b.y[c]);
+}
+
+} // namespace
+
+TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+{
+    MappedRead asGiven = ReadAt600(image, candidates, trace);
+    ReportMap(asGiven.read, asGiven.map);
+    if (asGiven.read.found || asGiven.latticeFound)
+        return std::move(asGiven.read);
+    // No lattice at 600 dpi: it may show at another resolution.
+    const ScanResolution resolution = EstimateResolution(image);
+    if (!resolution.found)
+        return Failed(resolution.failure);
+    // Read at the scanner resolution the lattice is nearest, resampled to 600 dpi.
+    const double dpi = NearestScannerDpi(resolution.dpi);
+    if (dpi == kPageDpi)
+        return std::move(asGiven.read);
+    const double factor = kPageDpi / dpi;
+    ReadTrace resampledTrace;
+    MappedRead resampled =
+        ReadAt600(ResampleImage(image, factor), candidates, trace != nullptr ? &resampledTrace : nullptr);
+    TrackingRead& read = resampled.read;
+    ReportMap(read, MapOfOriginal(resampled.map, factor));
+    read.dpi = static_cast<int>(std::lround(kPageDpi * (read.scaleX + read.scaleY) / 2));
+    if (!read.found)
+        read.failure += "; read as a " + std::to_string(static_cast<int>(std::lround(dpi))) + "-dpi scan";
+    if (trace != nullptr) {
+        TraceOnOriginal(resampledTrace, factor);
+        *trace = std::move(resampledTrace);
+    }
+    return std::move(read);
 }

@@ -13,7 +13,12 @@
 // told by which cell's dots its diamond holds the more completely
 // (ScanCells.h), and the blocks are decoded as on an original. A page whose single dots are gone (a copy) reads its
 // blank modules as word modules; when a page does not read one way it is
-// read the other. Reasons name the stage that failed: "lattice: ...",
+// read the other. An image in which no lattice is found at 600 dpi may be a
+// scan at another resolution: when its lattice shows one from 200 to 1200 dpi
+// (ScanResolution.h), it is resampled to 600 dpi (Resampling.h) and read so,
+// and the read reports the map in the image as given and the resolution
+// (TrackingRead::dpi); at 300 dpi and less the single dots are gone, and the
+// page reads as a copy. Reasons name the stage that failed: "lattice: ...",
 // "cells: ...", "maps: ...", or the payload's own (e.g. "stream symbol N was
-// not read from any block").
+// not read from any block"); a resampled image's end in "; read as a N-dpi scan".
 TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace);
