@@ -34,11 +34,10 @@ constexpr double kProminence = 6;
 // frequencies stand square within this many degrees.
 constexpr double kScaleAgreement = 0.08;
 constexpr double kSquareDegrees = 8;
-// A repeat at least this share as strong as the strongest, whose frequency
-// the strongest's is a whole multiple of (within this much of the multiple),
-// is taken for the lattice's own and the strongest for its harmonic.
-constexpr double kHarmonicShare = 0.35;
-constexpr double kHarmonicSlack = 0.15;
+// Peaks of a diagonal at least this share of its strongest are paired with
+// the other diagonal's, so that shading that stands out along one diagonal
+// does not hide the lattice there.
+constexpr double kPeakShare = 0.35;
 constexpr double kRadiansPerDegree = kTwoPi / 360;
 // The share of the ink grid, across and down, that the window tapers.
 constexpr double kTaperShare = 0.2;
@@ -52,7 +51,7 @@ struct SearchGrid {
     int rows = 0;
 };
 
-// One diagonal's spectrum: for every x component searched, the strongest
+// One diagonal's amplitudes: for every x component searched, the strongest
 // amplitude over its band of y components, where, and the amplitudes on
 // either side of it along y.
 struct Profile {
@@ -61,7 +60,7 @@ struct Profile {
     std::vector<double> below, above;
 };
 
-// A peak of one diagonal's spectrum: the frequency, cycles per image pixel,
+// A peak of one diagonal's amplitudes: the frequency, cycles per image pixel,
 // and its amplitude.
 struct Peak {
     double kx = 0, ky = 0;
@@ -83,9 +82,9 @@ void BandOf(const SearchGrid& grid, double kx, int& first, int& last)
 }
 
 // The ink under a window that tapers it to nothing at the image's edges, so
-// that the edges and the image's large-scale shading do not leak across the
-// spectrum (a Tukey window: the middle is left whole, which keeps most of the
-// lattice's own strength).
+// that the edges and the image's large-scale shading do not leak into the
+// frequencies searched (a Tukey window: the middle is left whole, which
+// keeps most of the lattice's own strength).
 InkGrid Windowed(InkGrid ink)
 {
     // Weight of cell i of n: 1 but within kTaperShare / 2 of either end,
@@ -101,9 +100,9 @@ InkGrid Windowed(InkGrid ink)
     return ink;
 }
 
-// The spectra of both diagonals over the search grid (x + y first); every
-// amplitude goes to `all` as well, for the spectrum's typical level.
-std::array<Profile, 2> Spectra(const InkGrid& ink, const SearchGrid& grid, std::vector<double>& all)
+// The amplitudes of both diagonals over the search grid (x + y first); every
+// amplitude goes to `all` as well, for their typical level.
+std::array<Profile, 2> DiagonalProfiles(const InkGrid& ink, const SearchGrid& grid, std::vector<double>& all)
 {
     std::vector<std::vector<Complex>> wys;
     for (int j = 0; j < grid.rows; ++j)
@@ -163,7 +162,7 @@ std::array<Profile, 2> Spectra(const InkGrid& ink, const SearchGrid& grid, std::
 
 // The peaks of one diagonal's profile that are nearly as strong as its
 // strongest, refined between grid points; none when the strongest does not
-// stand out from the spectrum's typical level.
+// stand out from the typical amplitude.
 std::vector<Peak> StrongPeaks(const SearchGrid& grid, const Profile& p, double sign, double level)
 {
     std::vector<Peak> peaks;
@@ -172,7 +171,7 @@ std::vector<Peak> StrongPeaks(const SearchGrid& grid, const Profile& p, double s
     if (!(strongest >= kProminence * level))
         return peaks;
     for (std::size_t i = 1; i + 1 < a.size(); ++i) {
-        if (!(a[i] >= kHarmonicShare * strongest && a[i] >= a[i - 1] && a[i] > a[i + 1]))
+        if (!(a[i] >= kPeakShare * strongest && a[i] >= a[i - 1] && a[i] > a[i + 1]))
             continue;
         Peak peak;
         peak.amplitude = a[i];
@@ -201,22 +200,16 @@ std::vector<Repeat> AgreeingRepeats(const std::vector<Peak>& downs, const std::v
     return repeats;
 }
 
-// The lattice's own repeat among those: the longest that is nearly as strong
-// as the strongest and has it for a harmonic. Scale 0 when there is none.
+// The lattice's own repeat among those: the strongest. On pages of this kind
+// the gutters' harmonics are all weaker than the lattice's own repeat in
+// both diagonals, at every cell pair.
 Repeat LatticeRepeat(const std::vector<Repeat>& repeats)
 {
     Repeat strongest;
     for (const Repeat& r : repeats)
         if (r.strength > strongest.strength)
             strongest = r;
-    Repeat own = strongest;
-    for (const Repeat& r : repeats) {
-        const double multiple = r.scale / strongest.scale;
-        if (r.strength >= kHarmonicShare * strongest.strength && r.scale > own.scale &&
-            std::abs(multiple - std::round(multiple)) <= kHarmonicSlack)
-            own = r;
-    }
-    return own;
+    return strongest;
 }
 
 } // namespace
@@ -253,7 +246,7 @@ ScanResolution EstimateResolution(const PatternImage& image)
         return resolution;
 
     std::vector<double> all;
-    const std::array<Profile, 2> profiles = Spectra(Windowed(ink), grid, all);
+    const std::array<Profile, 2> profiles = DiagonalProfiles(Windowed(ink), grid, all);
     std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(all.size() / 2), all.end());
     const double level = all.empty() ? 0 : all[all.size() / 2];
     const Repeat own = LatticeRepeat(

@@ -27,16 +27,17 @@ struct ScanResolution {
 
 // The blank gutters between blocks repeat every 228 page pixels along x + y
 // and along x - y, every 228 d / 600 image pixels in a scan at d dpi (114 at
-// 300 dpi, 456 at 1200). Along each diagonal (turned up to about 3.5 degrees)
-// the ink's spectrum, counted over 16-pixel cells (InkGrid.h), is searched
-// for the repeats of 200 to 1200 dpi. The gutters' harmonics lie in that
-// range too (at 1200 dpi the second stands where 600 dpi would), and are
-// often the stronger, so the longest repeat nearly as strong as the strongest
-// is the lattice's own; it must stand far above the spectrum's typical level,
-// and the two diagonals must agree on it and stand square to each other. The
-// scale it gives is then refined as the lattice fit's first step refines it
-// (LatticeFrequencies.h). A blank image, dots at random, or a repeat outside
-// the range finds nothing.
-// Costs about as much as the first step of the lattice fit at 600 dpi
-// (LatticeFrequencies.h) on an image of the same size.
+// 300 dpi, 456 at 1200). The ink, counted over 16-pixel cells (InkGrid.h)
+// and tapered at the image's edges, is searched along each diagonal (turned
+// up to about 3.5 degrees) for the repeats of 200 to 1200 dpi. The gutters'
+// harmonics lie in that range too (at 1200 dpi the second stands where 600
+// dpi would, the fourth where 300 dpi would), but are weaker than the
+// lattice's own repeat: the strongest repeat on which the two diagonals
+// agree, square to each other, is taken, and it must stand far above the
+// typical amplitude of the frequencies searched. The scale it gives is then
+// refined as the lattice fit's first step refines it (LatticeFrequencies.h).
+// A blank image, dots at random, or a repeat outside the range finds
+// nothing; nor does one that the image spans fewer than six times each way
+// (too few blocks to carry a record). Takes about 0.1 s on an A4 page at
+// 1200 dpi, a few milliseconds at 300 dpi.
 ScanResolution EstimateResolution(const PatternImage& image);
