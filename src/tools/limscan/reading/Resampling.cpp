@@ -1,8 +1,11 @@
 #include "tools/limscan/reading/Resampling.h"
 
+#include "tools/imagefile/ImageDecoding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -116,7 +119,11 @@ PatternImage ResampleImage(const PatternImage& image, double factor)
 {
     if (!(factor >= kLeastFactor && factor <= kMostFactor))
         throw std::invalid_argument("resampling factor out of range");
-    const auto width = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(image.widthPx() * factor)));
-    const auto height = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(image.heightPx() * factor)));
+    const double widthPx = std::round(image.widthPx() * factor), heightPx = std::round(image.heightPx() * factor);
+    // No larger than a page image may be.
+    if (widthPx * heightPx > static_cast<double>(kMaxImagePixels))
+        throw std::bad_alloc();
+    const auto width = std::max<std::int32_t>(1, static_cast<std::int32_t>(widthPx));
+    const auto height = std::max<std::int32_t>(1, static_cast<std::int32_t>(heightPx));
     return factor >= 1 ? Enlarge(image, factor, width, height) : Shrink(image, factor, width, height);
 }

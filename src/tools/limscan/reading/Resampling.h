@@ -10,6 +10,8 @@
 // falls in (the dots grow into blocks, as a scanner at a lower resolution
 // would have seen them at the higher one); shrunk, a pixel is black when at
 // least half of the area it covers in the original is (outside is white).
+// Throws std::invalid_argument for a factor out of range and std::bad_alloc
+// for a result larger than a page image may be (more than 2^31 pixels).
 PatternImage ResampleImage(const PatternImage& image, double factor);
 
 // The point of the original image that point v (x or y) of an image

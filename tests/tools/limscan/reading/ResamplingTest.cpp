@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,12 +104,15 @@ TEST(ResampleImage, OriginalPointIsWhereAPixelStood)
     EXPECT_DOUBLE_EQ(OriginalPoint(1, 0.5), 2.5);
 }
 
-TEST(ResampleImage, RefusesFactorsOutOfRange)
+TEST(ResampleImage, RefusesWhatItCannotMake)
 {
     const PatternImage image(4, 4);
     EXPECT_THROW(ResampleImage(image, 0.1), std::invalid_argument);
     EXPECT_THROW(ResampleImage(image, 7), std::invalid_argument);
     EXPECT_THROW(ResampleImage(image, std::nan("")), std::invalid_argument);
+    // 48000 x 45000 pixels, more than a page image may have: refused before
+    // any of it is made.
+    EXPECT_THROW(ResampleImage(PatternImage(8000, 7500), 6), std::bad_alloc);
 }
 
 } // namespace
