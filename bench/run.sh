@@ -11,7 +11,10 @@
 #   - limscan reading the A4 page back (every catalogue cell pair tried), and
 #     reading a scan of it: the page turned 1.7 degrees by ImageMagick and
 #     thresholded at 50%, saved as PBM (the scan reader's lattice fit and cell
-#     choice against the page file's pixel-exact read);
+#     choice against the page file's pixel-exact read); and the same page
+#     scanned at 300 dpi (turned, then halved, then thresholded), which is
+#     read after its resolution is told and it is resampled to 600 dpi: within
+#     3 times the 600-dpi scan;
 #   - the floor: dd writing the A4 pattern file's byte count (20 + S) in one block;
 #   - limstamp laying the pattern under a 10-page A4 text document (textpdf),
 #     against qpdf merely rewriting the same document: the whole stamp must
@@ -59,8 +62,8 @@ stamp() {  # IN OUT
   echo "$bin/limstamp --model 12 --dark --tracking $tracking $1 $2"
 }
 
-names=(assistant-A5 assistant-A4 assistant-A3 assistant-Letter limscan-A4 limscan-A4-scan limscan-A4-scan-180 dd-floor-A4
-  limstamp-A4x10 qpdf-rewrite-A4x10)
+names=(assistant-A5 assistant-A4 assistant-A3 assistant-Letter limscan-A4 limscan-A4-scan limscan-A4-scan-180
+  limscan-A4-300dpi dd-floor-A4 limstamp-A4x10 qpdf-rewrite-A4x10)
 commands=(
   "$(assistant 3496 4960 "$work/a5.lim")"
   "$(assistant $a4_width $a4_height "$work/a4.lim")"
@@ -69,6 +72,7 @@ commands=(
   "$bin/limscan $work/a4.lim"
   "$bin/limscan $work/a4-scan.pbm"
   "$bin/limscan $work/a4-scan-180.pbm"
+  "$bin/limscan $work/a4-300dpi.pbm"
   "dd if=/dev/zero of=$work/floor.bin bs=$a4_bytes count=1 status=none"
   "$(stamp "$work/a4x10.pdf" "$work/a4x10-stamped.pdf")"
   "/usr/bin/qpdf $work/a4x10.pdf $work/a4x10-rewritten.pdf"
@@ -86,19 +90,23 @@ if ! /usr/bin/convert -list font | grep -q 'Font: Liberation-Sans$'; then
   echo "bench: ImageMagick does not list the font Liberation-Sans" >&2
   exit 1
 fi
-# The scan is made from the page once it exists: limview's PNG of it turned
-# and thresholded by ImageMagick, under the project's resource policy.
-scan_made=0
+# The scans are made from the page once it exists: limview's PNG of it turned
+# and thresholded by ImageMagick, under the project's resource policy. The
+# 300-dpi scan is turned before it is halved, as a page lies turned on the
+# glass: turned after, its dots, a pixel each, would be smeared by the turn
+# and lost to the threshold.
+magick() {
+  MAGICK_CONFIGURE_PATH="$root/scripts/magick" /usr/bin/convert -limit memory 2GiB -limit map 4GiB "$@"
+}
 for c in "${commands[@]}" "$peer_command"; do
-  if [ "$scan_made" = 0 ] && [[ $c == *a4-scan.pbm ]]; then
+  if [[ $c == *a4-scan.pbm ]]; then
     mkdir -p "$work/a4-view"
     "$bin/limview" "$work/a4.lim" "$work/a4-view" >/dev/null
-    MAGICK_CONFIGURE_PATH="$root/scripts/magick" /usr/bin/convert -limit memory 2GiB -limit map 4GiB \
-      "$work/a4-view/page.png" -background white -rotate 1.7 -threshold 50% "$work/a4-scan.pbm"
+    magick "$work/a4-view/page.png" -background white -rotate 1.7 -threshold 50% "$work/a4-scan.pbm"
     # The same scan of the sheet laid the other way round.
-    MAGICK_CONFIGURE_PATH="$root/scripts/magick" /usr/bin/convert -limit memory 2GiB -limit map 4GiB \
-      "$work/a4-view/page.png" -background white -rotate 181.7 -threshold 50% "$work/a4-scan-180.pbm"
-    scan_made=1
+    magick "$work/a4-view/page.png" -background white -rotate 181.7 -threshold 50% "$work/a4-scan-180.pbm"
+  elif [[ $c == *a4-300dpi.pbm ]]; then
+    magick "$work/a4-view/page.png" -background white -rotate 1.7 -resize 50% -threshold 50% "$work/a4-300dpi.pbm"
   fi
   $c >/dev/null
 done
@@ -174,6 +182,7 @@ letter = median["assistant-Letter"]
 scan = median["limscan-A4"]
 rotated_scan = median["limscan-A4-scan"]
 half_turned_scan = median["limscan-A4-scan-180"]
+scan_300dpi = median["limscan-A4-300dpi"]
 rss_a4 = rss["assistant-A4"] / 1024
 stamp10 = median["limstamp-A4x10"]
 rewrite10 = median["qpdf-rewrite-A4x10"]
@@ -190,6 +199,8 @@ checks = [
      f"{rotated_scan * 1000:.1f} ms = {rotated_scan / scan:.2f}x"),
     ("limscan A4 scan turned 181.7 degrees <= 3x the scan turned 1.7", half_turned_scan <= 3 * rotated_scan,
      f"{half_turned_scan * 1000:.1f} ms = {half_turned_scan / rotated_scan:.2f}x"),
+    ("limscan A4 scan at 300 dpi <= 3x limscan A4 scan at 600 dpi", scan_300dpi <= 3 * rotated_scan,
+     f"{scan_300dpi * 1000:.1f} ms = {scan_300dpi / rotated_scan:.2f}x"),
     ("limstamp 10 A4 pages <= 3x (assistant A4 + qpdf rewrite)", stamp10 <= 3 * (a4 + rewrite10),
      f"{stamp10 * 1000:.1f} ms = {stamp10 / (a4 + rewrite10):.2f}x; 10 assistant A4 runs would take "
      f"{10 * a4 * 1000:.0f} ms"),

@@ -8,6 +8,9 @@
 // every other one, from x = -kBandStepPx in the rest. Inside a block the
 // modules lie on a diamond lattice (BlockGeometry.h).
 
+// Pixels per inch of the page: every length here is in pixels at this resolution.
+constexpr std::int32_t kPageDpi = 600;
+
 // Block positions are counted in module-pitch units: table entry (tx, ty) of
 // a block with origin (ox, oy) is pixel (ox + kModulePitchPx tx, oy + kModulePitchPx ty).
 constexpr std::int32_t kModulePitchPx = 3;

@@ -135,6 +135,7 @@ nlohmann::json Describe(const TrackingRead& read)
         {"rotation_degrees", std::round(read.rotationDegrees * 1000) / 1000},
         {"mirrored", read.orientation.mirrored},
         {"scale", {std::round(read.scaleX * 10000) / 10000, std::round(read.scaleY * 10000) / 10000}},
+        {"dpi", read.dpi},
         {"copy", read.copy},
         {"blocks_read", read.blocksRead},
         {"maps_decoded", read.mapsDecoded},
@@ -161,7 +162,7 @@ void PrintText(const nlohmann::json& record, std::ostream& out)
         << read["blocks_read"] << " blocks, " << read["codewords_corrected"] << " codewords corrected, each symbol in at least "
         << read["copies_agreeing_least"] << " agreeing copies\n";
     out << "Page turned " << read["rotation_degrees"] << " degrees, scale " << read["scale"][0] << " x "
-        << read["scale"][1] << (read["mirrored"].get<bool>() ? ", mirrored" : "")
+        << read["scale"][1] << " at " << read["dpi"] << " dpi" << (read["mirrored"].get<bool>() ? ", mirrored" : "")
         << (read["copy"].get<bool>() ? ", read as a photocopy" : "") << "\n";
 }
 

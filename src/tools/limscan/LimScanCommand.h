@@ -11,7 +11,8 @@ enum LimScanExit : int {
 
 // limscan [--model N --dark 0|1 | --patterns FILE] [--text] PAGE
 //
-// Reads a page (pattern file, PNG, PBM or PGM at 600 dpi) and prints the
-// tracking record as one JSON object, or with --text as lines for a person.
+// Reads a page (pattern file, or PNG, PBM or PGM at 600 dpi or a scan at 200
+// to 1200 dpi) and prints the tracking record as one JSON object, or with
+// --text as lines for a person.
 // Without --model, --dark or --patterns every catalogue cell pair is tried.
 int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::ostream& err);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "patternformat/PageGeometry.h"
+
 #include <array>
 #include <cstdint>
 
 // The resolution the pattern is made for: one pattern pixel per device pixel.
-constexpr double kPatternDpi = 600.0;
+constexpr double kPatternDpi = kPageDpi;
 constexpr double kPointsPerInch = 72.0;
 
 // The largest page side stamped, in inches.

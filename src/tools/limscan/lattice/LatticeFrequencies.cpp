@@ -1,25 +1,20 @@
 #include "tools/limscan/lattice/LatticeFrequencies.h"
 
-#include "common/BitCount.h"
 #include "patternformat/BlockGeometry.h"
+#include "tools/limscan/lattice/InkGrid.h"
 #include "tools/limscan/lattice/LeastSquares.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Complex = std::complex<double>;
 
-constexpr double kTwoPi = 6.283185307179586;
-// Ink is summed over cells of 16 x 16 pixels (two bytes of a packed row by
-// sixteen rows), 14 cells to a lattice period; a cell's sample stands at its centre.
-constexpr int kCellPx = 16;
-constexpr int kCellBytes = kCellPx / 8;
-constexpr double kCellCentre = (kCellPx - 1) / 2.0;
 // The two lattice frequencies of the page, cycles per page pixel: the
 // gutters repeat every 228 pixels along x + y and along x - y.
 constexpr double kLatticeFrequency = 1.0 / kLatticePeriodPx;
@@ -35,59 +30,10 @@ constexpr double kSearchShare = 0.12;
 constexpr int kTileCells = 16;
 constexpr double kStrayPhase = 0.6;
 constexpr int kRefinements = 3;
-// Scales outside these are not a 600-dpi page.
+// Scales outside these (as shares of the nominal scale) are not a page at the
+// resolution looked for.
 constexpr double kLeastScale = 0.9;
 constexpr double kMostScale = 1.1;
-
-struct InkGrid {
-    int width = 0, height = 0;
-    std::vector<double> ink;   // black pixels per cell, the mean taken off
-    double mean = 0;
-};
-
-InkGrid CountInk(const PatternImage& image)
-{
-    InkGrid grid;
-    const int rowBytes = static_cast<int>(image.rowBytes());
-    grid.width = (rowBytes + kCellBytes - 1) / kCellBytes;
-    grid.height = (image.heightPx() + kCellPx - 1) / kCellPx;
-    grid.ink.assign(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height), 0);
-    std::array<std::uint8_t, 256> blackPixels{};
-    for (int b = 0; b < 256; ++b)
-        blackPixels[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(BitCount(0xFFu & ~static_cast<unsigned>(b)));
-    // The bits past the width in a row's last byte are white.
-    const int spare = rowBytes * 8 - image.widthPx();
-    const auto pastWidth = static_cast<std::uint8_t>(~(0xFFu << spare));
-    std::vector<std::uint32_t> rowInk(static_cast<std::size_t>(grid.width));
-    for (std::int32_t y0 = 0; y0 < image.heightPx(); y0 += kCellPx) {
-        std::fill(rowInk.begin(), rowInk.end(), 0);
-        for (std::int32_t y = y0; y < std::min(image.heightPx(), y0 + kCellPx); ++y) {
-            const std::uint8_t* row = image.row(y);
-            for (int b = 0; b + 1 < rowBytes; ++b)
-                rowInk[static_cast<std::size_t>(b / kCellBytes)] += blackPixels[row[b]];
-            rowInk[static_cast<std::size_t>((rowBytes - 1) / kCellBytes)] += blackPixels[row[rowBytes - 1] | pastWidth];
-        }
-        double* cells = grid.ink.data() + static_cast<std::size_t>(y0 / kCellPx) * static_cast<std::size_t>(grid.width);
-        for (int x = 0; x < grid.width; ++x)
-            cells[x] = rowInk[static_cast<std::size_t>(x)];
-    }
-    double sum = 0;
-    for (double v : grid.ink)
-        sum += v;
-    grid.mean = grid.ink.empty() ? 0 : sum / static_cast<double>(grid.ink.size());
-    for (double& v : grid.ink)
-        v -= grid.mean;
-    return grid;
-}
-
-// exp(-2 pi i k x) at the centres of cells 0 .. n - 1 of one axis.
-std::vector<Complex> Waves(double k, int n)
-{
-    std::vector<Complex> waves(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        waves[static_cast<std::size_t>(i)] = std::polar(1.0, -kTwoPi * k * (kCellPx * i + kCellCentre));
-    return waves;
-}
 
 // The ink's Fourier coefficient at (kx, ky) over cells [x0, x1) x [y0, y1).
 Complex Coefficient(const InkGrid& grid, const std::vector<Complex>& wx, const std::vector<Complex>& wy, int x0,
@@ -230,7 +176,7 @@ double PagePhase(const std::array<double, 2>& k)
 
 } // namespace
 
-FrequencyEstimate EstimateFromFrequencies(const PatternImage& image)
+FrequencyEstimate EstimateFromFrequencies(const PatternImage& image, double nominalScale)
 {
     FrequencyEstimate estimate;
     const InkGrid grid = CountInk(image);
@@ -243,7 +189,9 @@ FrequencyEstimate EstimateFromFrequencies(const PatternImage& image)
     std::array<std::array<double, 2>, 2> k{};
     std::array<double, 2> phase{};
     for (std::size_t j = 0; j < 2; ++j) {
-        k[j] = CoarseFrequency(grid, kPageFrequencies[j], image.widthPx(), image.heightPx());
+        const std::array<double, 2> nominal = {kPageFrequencies[j][0] / nominalScale,
+                                               kPageFrequencies[j][1] / nominalScale};
+        k[j] = CoarseFrequency(grid, nominal, image.widthPx(), image.heightPx());
         const Complex whole = RefineFrequency(grid, k[j]);
         phase[j] = std::arg(whole);
     }
@@ -265,9 +213,10 @@ FrequencyEstimate EstimateFromFrequencies(const PatternImage& image)
     estimate.map.a12 = -m21 / md;
     estimate.map.a21 = -m12 / md;
     estimate.map.a22 = m11 / md;
-    const double scaleX = estimate.map.scaleX(), scaleY = estimate.map.scaleY();
+    const double scaleX = estimate.map.scaleX() / nominalScale, scaleY = estimate.map.scaleY() / nominalScale;
     if (!(scaleX > kLeastScale && scaleX < kMostScale && scaleY > kLeastScale && scaleY < kMostScale)) {
-        estimate.failure = "lattice: no block lattice found at 600 dpi";
+        estimate.failure = "lattice: no block lattice found at " +
+                           std::to_string(static_cast<int>(std::lround(kPageDpi * nominalScale))) + " dpi";
         return estimate;
     }
     // The phase at k_image is the page's phase less 2 pi k_image.t: two

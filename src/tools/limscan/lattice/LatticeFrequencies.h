@@ -21,6 +21,8 @@ struct FrequencyEstimate {
 // damage shift the phase locally). The frequencies move as the inverse
 // transpose of the map's linear part moves them, which gives that part; their
 // phases against the page's own give the translation, up to a lattice step,
-// to within a few pixels. A blank image, or one whose frequencies give a scale
-// far from 1 (not 600 dpi), finds nothing.
-FrequencyEstimate EstimateFromFrequencies(const PatternImage& image);
+// to within a few pixels. The search is made about the frequencies of a page
+// at `nominalScale` image pixels per page pixel (1 at 600 dpi, 0.5 at 300). A
+// blank image, or one whose frequencies give a scale more than 10% off the
+// nominal one (not 600 dpi, or not the resolution looked for), finds nothing.
+FrequencyEstimate EstimateFromFrequencies(const PatternImage& image, double nominalScale = 1);

@@ -271,11 +271,16 @@ TrackingRead ReadChoice(const PatternImage& image, const std::vector<CellPair>& 
         ReadEveryWay(image, map, cells, choice.shift, blocks, LooksLikeCopy(sample, cells, choice.shift), trace);
     // A copy shows only the background cells, which several pairs share.
     read.cells = read.copy ? "background cells of " + candidates[choice.pair].label : candidates[choice.pair].label;
+    return read;
+}
+
+// Where the page lies in the image, as the read reports it.
+void ReportMap(TrackingRead& read, const PageMap& map)
+{
     read.origin = {static_cast<std::int32_t>(std::lround(map.tx)), static_cast<std::int32_t>(std::lround(map.ty))};
     read.rotationDegrees = map.rotationDegrees();
     read.scaleX = map.scaleX();
     read.scaleY = map.scaleY();
-    return read;
 }
 
 } // namespace
@@ -299,6 +304,7 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     const std::vector<SampledModule> sample = SampleModules(image, lattice.map, blocks);
     const std::vector<CellChoice> pairs = DistinctPairs(RankCells(sample, candidates, diamonds));
     TrackingRead first;
+    PageMap firstMap;
     ReadTrace firstTrace;
     bool tried = false;
     double bestFit = 0;
@@ -317,6 +323,7 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
                                            trace != nullptr ? &attempt : nullptr);
             if (!tried || read.found) {
                 first = std::move(read);
+                firstMap = s.map;
                 firstTrace = std::move(attempt);
             }
             tried = true;
@@ -329,5 +336,6 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     }
     if (trace != nullptr)
         *trace = std::move(firstTrace);
+    ReportMap(first, firstMap);
     return first;
 }

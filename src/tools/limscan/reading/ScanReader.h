@@ -7,13 +7,13 @@
 
 #include <vector>
 
-// Reads a page from a scan or a photocopy: the block lattice is fitted as a
-// map from page to image (LatticeFit.h), the cell pair among `candidates` and
-// the tiles' place that best explain the modules are chosen, each module is
-// told by which cell's dots its diamond holds the more completely
-// (ScanCells.h), and the blocks are decoded as on an original. A page whose single dots are gone (a copy) reads its
-// blank modules as word modules; when a page does not read one way it is
-// read the other. Reasons name the stage that failed: "lattice: ...",
-// "cells: ...", "maps: ...", or the payload's own (e.g. "stream symbol N was
-// not read from any block").
+// Reads a page from a 600-dpi scan or a photocopy: the block lattice is
+// fitted as a map from page to image (LatticeFit.h), the cell pair among
+// `candidates` and the tiles' place that best explain the modules are chosen,
+// each module is told by which cell's dots its diamond holds the more
+// completely (ScanCells.h), and the blocks are decoded as on an original. A
+// page whose single dots are gone (a copy) reads its blank modules as word
+// modules; when a page does not read one way it is read the other. Reasons
+// name the stage that failed: "lattice: ...", "cells: ...", "maps: ...", or
+// the payload's own (e.g. "stream symbol N was not read from any block").
 TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace);

@@ -20,6 +20,11 @@ struct TrackingRead {
     double rotationDegrees = 0;  // the page's turn in the image, clockwise
     double scaleX = 1;           // image pixels per page pixel along the page's axes
     double scaleY = 1;
+    // Pixels per inch of the page in the image: 600 for a page read as it
+    // stands; a scan at another resolution is resampled to 600 dpi and read
+    // so, and gets 600 times the mean of its two scales, rounded. Origin,
+    // turn and scale stay those of the image as given.
+    int dpi = kPageDpi;
     bool copy = false;           // read as a photocopy: blank modules count as word modules
     int blocksRead = 0;          // blocks lying wholly in the image
     int mapsDecoded = 0;         // blocks whose group map decoded as a data block

@@ -4,6 +4,8 @@
 #include "tools/limscan/blocks/BlockSweep.h"
 #include "tools/limscan/cells/ModuleReader.h"
 #include "tools/limscan/lattice/PageLattice.h"
+#include "tools/limscan/lattice/ScanResolution.h"
+#include "tools/limscan/reading/Resampling.h"
 #include "tools/limscan/reading/ScanReader.h"
 
 #include <algorithm>
@@ -40,6 +42,8 @@ constexpr double kStray = 0.02;
 
 using Origin = PagePoint;
 
+// Failures at the lattice stage begin so.
+constexpr char kLatticeStage[] = "lattice:";
 constexpr char kBlankPage[] = "lattice: the page is blank";
 
 // Every block origin of the lattice through a page origin whose block can touch the image.
@@ -356,17 +360,17 @@ void TellInImage(TrackingRead& read, PageOrientation orientation, const PatternI
     read.origin = PointBeforeTurn(read.origin, orientation, image.widthPx(), image.heightPx());
 }
 
-} // namespace
-
-TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+// Reads a page of a 600-dpi image however it lies: upright first, then
+// turned back from each other orientation in turn. The cells and the blocks'
+// data tell a right reading from a wrong one; the first orientation that
+// gives the record is the page's.
+TrackingRead ReadAnyWay(const PatternImage& image, const std::vector<CellPair>& candidates, TrackingRead upright,
+                        ReadTrace* trace)
 {
-    TrackingRead upright = ReadUpright(image, candidates, trace);
     // A blank page is blank however it lies; a lattice not found upright may
     // still be found a quarter turn away (the bands of blocks are staggered).
     if (upright.found || upright.failure == kBlankPage || candidates.empty())
         return upright;
-    // The cells and the blocks' data tell a right reading from a wrong one;
-    // the first orientation that gives the record is the page's.
     for (std::size_t i = 1; i < Orientations().size(); ++i) {
         const PageOrientation orientation = Orientations()[i];
         ReadTrace attempt;
@@ -380,4 +384,65 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
         return read;
     }
     return upright;
+}
+
+// The read of an image resampled by `factor` to 600 dpi, told in the image as given.
+void TellAtResolution(TrackingRead& read, ReadTrace* trace, double factor)
+{
+    read.origin = {static_cast<std::int32_t>(std::lround(OriginalPoint(read.origin.x, factor))),
+                   static_cast<std::int32_t>(std::lround(OriginalPoint(read.origin.y, factor)))};
+    read.scaleX /= factor;
+    read.scaleY /= factor;
+    read.dpi = static_cast<int>(std::lround(kPageDpi * (read.scaleX + read.scaleY) / 2));
+    if (trace == nullptr)
+        return;
+    auto move = [factor](float& x, float& y) {
+        x = static_cast<float>(OriginalPoint(x, factor));
+        y = static_cast<float>(OriginalPoint(y, factor));
+    };
+    for (TracedModule& m : trace->modules)
+        move(m.x, m.y);
+    for (TracedModule& m : trace->blockMarks)
+        move(m.x, m.y);
+    for (TracedBlock& b : trace->blocks)
+        for (int c = 0; c < 4; ++c)
+            move(b.x[c], b.y[c]);
+}
+
+// The scanner resolution the image's lattice shows, when the page's lattice
+// was not found at 600 dpi and shows at another; 600 otherwise. When it shows
+// at none, the upright read's reason says so.
+double ScanDpi(const PatternImage& image, TrackingRead& upright)
+{
+    if (upright.found || upright.failure.rfind(kLatticeStage, 0) != 0 || upright.failure == kBlankPage)
+        return kPageDpi;
+    const ScanResolution resolution = EstimateResolution(image);
+    if (!resolution.found) {
+        upright.failure = resolution.failure;
+        return kPageDpi;
+    }
+    return NearestScannerDpi(resolution.dpi);
+}
+
+} // namespace
+
+TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+{
+    TrackingRead upright = ReadUpright(image, candidates, trace);
+    const double dpi = ScanDpi(image, upright);
+    if (dpi == kPageDpi)
+        return ReadAnyWay(image, candidates, std::move(upright), trace);
+    // A scan at another resolution is resampled to 600 dpi and read so.
+    const double factor = kPageDpi / dpi;
+    const PatternImage resampled = ResampleImage(image, factor);
+    ReadTrace resampledTrace;
+    ReadTrace* resampledTracePtr = trace != nullptr ? &resampledTrace : nullptr;
+    TrackingRead read = ReadAnyWay(resampled, candidates, ReadUpright(resampled, candidates, resampledTracePtr),
+                                   resampledTracePtr);
+    TellAtResolution(read, resampledTracePtr, factor);
+    if (!read.found)
+        read.failure += "; read as a " + std::to_string(static_cast<int>(std::lround(dpi))) + "-dpi scan";
+    if (trace != nullptr)
+        *trace = std::move(resampledTrace);
+    return read;
 }

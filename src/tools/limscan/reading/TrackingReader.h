@@ -13,8 +13,14 @@
 // best are used. Any other page, or one that does not read so (a photocopy),
 // is read as a scan (ScanReader.h). A page that does not read upright is
 // read turned back from each other orientation in turn (PageOrientation.h),
-// unless the page is blank. With a trace, the decisions of the read
-// that is reported are noted there, in the image turned upright
-// (TurnUpright with the read's orientation).
+// unless the page is blank. An image in which no lattice is found at 600 dpi
+// may be a scan at another resolution: when its lattice shows one from 200 to
+// 1200 dpi (ScanResolution.h), it is resampled to 600 dpi (Resampling.h) and
+// read so, and the read reports the page's place and scale in the image as
+// given and the resolution (TrackingRead::dpi); at 300 dpi and less the single
+// dots are gone, and the page reads as a copy; a failure's reason then ends in
+// "; read as a N-dpi scan". With a trace, the decisions of the read that is
+// reported are noted there, in the image as given turned upright (TurnUpright
+// with the read's orientation).
 TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates,
                           ReadTrace* trace = nullptr);

@@ -1,9 +1,11 @@
 // Reading photocopies and scans: copies made by limview's simulated copier,
 // scans made at test time by ImageMagick from generated pages (turned,
 // stretched, blurred, thresholded, JPEG-compressed, speckled, in grey and in
-// colour), and the reasons a page that does not read gives.
+// colour, at 600 dpi and at other resolutions), and the reasons a page that
+// does not read gives.
 #include "tools/limscan/PageFixture.h"
 
+#include "patternformat/PageGeometry.h"
 #include "support/RunProgram.h"
 #include "tools/imagefile/PageImage.h"
 #include "tools/imagefile/PngFile.h"
@@ -59,16 +61,19 @@ protected:
     }
 
     // The page (or its simulated copy) through ImageMagick, read back as limscan reads a file.
-    PatternImage Scan(const PatternImage& page, const std::vector<std::string>& operations, bool jpeg)
+    PatternImage Scan(const PatternImage& page, const std::vector<std::string>& operations, bool jpeg,
+                      int jpegQuality = 50)
     {
         WriteMonoPng(dir.file("page.png"), page);
         if (!jpeg) {
             Convert(dir.file("page.png"), operations, dir.file("scan.png"));
         } else {
             std::vector<std::string> withQuality = operations;
-            withQuality.insert(withQuality.end(), {"-quality", "50"});
+            withQuality.insert(withQuality.end(), {"-quality", std::to_string(jpegQuality)});
             Convert(dir.file("page.png"), withQuality, dir.file("scan.jpg"));
-            Convert(dir.file("scan.jpg"), {}, dir.file("scan.png"));
+            // Read back as PGM, which ImageMagick writes far sooner than PNG.
+            Convert(dir.file("scan.jpg"), {}, dir.file("scan.pgm"));
+            return ReadPageImage(dir.file("scan.pgm"));
         }
         return ReadPageImage(dir.file("scan.png"));
     }
@@ -180,6 +185,126 @@ INSTANTIATE_TEST_SUITE_P(WithinTheRanges, ScanTable, testing::ValuesIn(kScanCase
                              return name;
                          });
 
+// One scan at a resolution other than 600 dpi: how ImageMagick makes it from
+// the 600-dpi page and what the read must report.
+struct ResolutionCase {
+    const char* name;
+    std::int32_t model, dark;
+    std::vector<std::string> operations;
+    bool jpeg;                       // round trip through JPEG at quality 75
+    int dpi;
+    double rotation, scale;
+    bool mirrored = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const ResolutionCase& c)
+{
+    return out << c.name;
+}
+
+// Scans of a page turned on the glass, then sampled at the scanner's
+// resolution: grey, most through JPEG. At 300 dpi the single dots are gone
+// and the page reads as a copy; the light cells' clusters mostly survive for
+// model 1. A grey scan at 200 dpi keeps too little of any pair, so that case
+// is a scanner's black-and-white mode, which blackens a pixel that is a
+// quarter inked.
+const ResolutionCase kResolutionCases[] = {
+    {"300 dpi, dark cells", 12, 1, OnWhite({"-rotate", "1", "-resize", "50%", "-colorspace", "gray"}), true, 300, 1,
+     0.5},
+    {"300 dpi, light cells", 1, 0, OnWhite({"-rotate", "-1", "-resize", "50%", "-colorspace", "gray"}), true, 300, -1,
+     0.5},
+    {"400 dpi", 9, 1, OnWhite({"-rotate", "0.8", "-resize", "66.6667%", "-colorspace", "gray"}), true, 400, 0.8,
+     2.0 / 3},
+    {"1200 dpi", 5, 0, OnWhite({"-rotate", "-1.2", "-resize", "200%", "-colorspace", "gray"}), true, 1200, -1.2, 2},
+    {"200 dpi, black and white", 12, 1,
+     OnWhite({"-rotate", "1.5", "-resize", "33.3333%", "-colorspace", "gray", "-threshold", "75%"}), false, 200, 1.5,
+     1.0 / 3},
+    // However the sheet lay on the glass.
+    {"300 dpi, turned 181 degrees", 12, 1, OnWhite({"-rotate", "181", "-resize", "50%", "-colorspace", "gray"}),
+     true, 300, -179, 0.5},
+    {"300 dpi, mirrored and turned 91 degrees", 1, 0,
+     OnWhite({"-flop", "-rotate", "91", "-resize", "50%", "-colorspace", "gray"}), true, 300, 91, 0.5, true},
+};
+
+class ResolutionTable : public ScanFixture, public testing::WithParamInterface<ResolutionCase> {};
+
+TEST_P(ResolutionTable, Reads)
+{
+    const ResolutionCase& c = GetParam();
+    const TrackingRead read =
+        ReadTracking(Scan(RenderScanPage(c.model, c.dark), c.operations, c.jpeg, 75), AllCatalogueCellPairs());
+    ExpectRecord(read, kTracking, kSerial, kExtra);
+    EXPECT_EQ(read.dpi, c.dpi);
+    EXPECT_EQ(read.orientation.mirrored, c.mirrored);
+    // Turn and scale as the image given shows them.
+    EXPECT_NEAR(read.rotationDegrees, c.rotation, 0.05);
+    EXPECT_NEAR(read.scaleX, c.scale, 0.003 * c.scale);
+    EXPECT_NEAR(read.scaleY, c.scale, 0.003 * c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtOtherResolutions, ResolutionTable, testing::ValuesIn(kResolutionCases),
+                         [](const testing::TestParamInfo<ResolutionCase>& param) {
+                             std::string name;
+                             for (const char* p = param.param.name; *p != '\0'; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// Image points along the page's own axes, in page pixels, for a read's turn and scale.
+void ToPage(const TrackingRead& read, double dx, double dy, double& px, double& py)
+{
+    const double turn = read.rotationDegrees * 3.141592653589793 / 180;
+    px = (std::cos(turn) * dx + std::sin(turn) * dy) / read.scaleX;
+    py = (-std::sin(turn) * dx + std::cos(turn) * dy) / read.scaleY;
+}
+
+TEST_F(ScanFixture, ResampledReadReportsTheImageAsGiven)
+{
+    // The same turned page at 600 dpi and, sampled from it, at 300 dpi. Both
+    // reads must place the page alike in their own image: the origins the
+    // reads name (block lattice points, each up to a lattice step) lie a
+    // whole number of steps apart once the 300-dpi one is taken to the
+    // 600-dpi image, and the modules the 300-dpi read saw lie on its ink.
+    WriteMonoPng(dir.file("page.png"), RenderScanPage(12, 1));
+    Convert(dir.file("page.png"), OnWhite({"-rotate", "1.3", "-colorspace", "gray"}), dir.file("scan600.png"));
+    Convert(dir.file("scan600.png"), {"-filter", "box", "-resize", "50%"}, dir.file("scan300.png"));
+    const std::vector<CellPair> everyPair = AllCatalogueCellPairs();
+    const TrackingRead at600 = ReadTracking(ReadPageImage(dir.file("scan600.png")), everyPair);
+    const PatternImage image300 = ReadPageImage(dir.file("scan300.png"));
+    ReadTrace trace;
+    const TrackingRead at300 = ReadTracking(image300, everyPair, &trace);
+    ExpectRecord(at600, kTracking, kSerial, kExtra);
+    ExpectRecord(at300, kTracking, kSerial, kExtra);
+    EXPECT_EQ(at600.dpi, 600);
+    EXPECT_EQ(at300.dpi, 300);
+    EXPECT_NEAR(at300.rotationDegrees, at600.rotationDegrees, 0.05);
+    EXPECT_NEAR(at300.scaleX, at600.scaleX / 2, 0.002);
+    EXPECT_NEAR(at300.scaleY, at600.scaleY / 2, 0.002);
+
+    // Pixel x at 300 dpi covers pixels 2x and 2x + 1 at 600: its centre is 2x + 0.5.
+    double px = 0, py = 0;
+    ToPage(at600, 2 * at300.origin.x + 0.5 - at600.origin.x, 2 * at300.origin.y + 0.5 - at600.origin.y, px, py);
+    const double u = std::remainder(px + py, kLatticePeriodPx), v = std::remainder(px - py, kLatticePeriodPx);
+    EXPECT_LT(std::abs(u), 3) << px << ", " << py;
+    EXPECT_LT(std::abs(v), 3) << px << ", " << py;
+
+    std::size_t background = 0, inked = 0;
+    for (const TracedModule& m : trace.modules) {
+        if (m.decision != ModuleClass::Background)
+            continue;
+        ++background;
+        const auto x = static_cast<std::int32_t>(std::lround(m.x)), y = static_cast<std::int32_t>(std::lround(m.y));
+        bool ink = false;
+        for (std::int32_t dy = -2; dy <= 2; ++dy)
+            for (std::int32_t dx = -2; dx <= 2; ++dx)
+                ink = ink || (x + dx >= 0 && y + dy >= 0 && x + dx < image300.widthPx() &&
+                              y + dy < image300.heightPx() && image300.isBlack(x + dx, y + dy));
+        inked += ink;
+    }
+    ASSERT_GT(background, 1000u);
+    EXPECT_GT(static_cast<double>(inked), 0.95 * static_cast<double>(background));
+}
+
 TEST_F(ScanFixture, FailuresNameTheirStage)
 {
     // Pages made to fail at each stage, read by the program: exit 1 and one
@@ -203,6 +328,18 @@ TEST_F(ScanFixture, FailuresNameTheirStage)
             dir.file("narrow-scan.png"));
     WriteMonoPng(dir.file("small.png"), Render(12, 1, "A tracking text long enough to need many blocks", kSerial,
                                                  kExtra, 900, 900));
+    // Dots at random in an image of a 300-dpi scan's size, and a page scanned
+    // at 150 dpi (its lattice repeats every 57 pixels, outside the range read).
+    PatternImage noise300(1200, 1500);
+    for (std::int32_t y = 0; y < noise300.heightPx(); ++y)
+        for (std::int32_t x = 0; x < noise300.widthPx(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise300.setBlack(x, y, (state >> 24) < 40);
+        }
+    WriteMonoPng(dir.file("noise300.png"), noise300);
+    WriteMonoPng(dir.file("page.png"), RenderScanPage(12, 1));
+    Convert(dir.file("page.png"), {"-background", "white", "-rotate", "1", "-resize", "25%", "-threshold", "75%"},
+            dir.file("scan150.png"));
 
     const struct {
         std::string page;
@@ -212,6 +349,8 @@ TEST_F(ScanFixture, FailuresNameTheirStage)
         {dir.file("noise.png"), "lattice: no block lattice found"},
         {dir.file("narrow-scan.png"), "maps: none of the "},
         {dir.file("small.png"), "stream symbol "},
+        {dir.file("noise300.png"), "lattice: no block lattice found at 200 to 1200 dpi)"},
+        {dir.file("scan150.png"), "lattice: no block lattice found at 200 to 1200 dpi)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);

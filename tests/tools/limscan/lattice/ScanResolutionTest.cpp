@@ -1,0 +1,99 @@
+// Telling a scan's resolution from its block lattice: pages sampled in
+// process at resolutions across the range, the lattice's harmonics not taken
+// for it, and images with no lattice.
+#include "tools/limscan/PageFixture.h"
+
+#include "tools/limscan/lattice/ScanResolution.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+using namespace limscan_test;
+
+// The page as a scanner at `factor` times 600 dpi would see it in black and
+// white: a pixel is black when any page pixel under it is.
+PatternImage Sampled(const PatternImage& page, double factor)
+{
+    const auto width = static_cast<std::int32_t>(std::lround(page.widthPx() * factor));
+    const auto height = static_cast<std::int32_t>(std::lround(page.heightPx() * factor));
+    PatternImage image(width, height);
+    auto first = [factor](std::int32_t i) { return static_cast<std::int32_t>(std::floor(i / factor)); };
+    auto last = [factor](std::int32_t i, std::int32_t size) {
+        return std::min(size - 1, static_cast<std::int32_t>(std::ceil((i + 1) / factor)) - 1);
+    };
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            bool black = false;
+            for (std::int32_t py = first(y); py <= last(y, page.heightPx()) && !black; ++py)
+                for (std::int32_t px = first(x); px <= last(x, page.widthPx()) && !black; ++px)
+                    black = page.isBlack(px, py);
+            image.setBlack(x, y, black);
+        }
+    return image;
+}
+
+TEST_F(PageFixture, ResolutionOfSampledPages)
+{
+    // Upright pages at 200 to 1200 dpi, dark and light cells. At 600 dpi the
+    // second harmonic of the lattice stands where a 300-dpi page's lattice
+    // would, and at 1200 dpi the second to sixth stand in the range.
+    const struct {
+        std::int32_t model, dark;
+        double dpi;
+    } cases[] = {
+        {12, 1, 200}, {3, 0, 240}, {12, 1, 300}, {1, 0, 400}, {7, 1, 600}, {12, 0, 800}, {5, 1, 1200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, model " << c.model << " dark " << c.dark);
+        const PatternImage page = Render(c.model, c.dark, "Resolution", "SN1", "", 2400, 3000);
+        const ScanResolution resolution = EstimateResolution(Sampled(page, c.dpi / 600));
+        ASSERT_TRUE(resolution.found) << resolution.failure;
+        EXPECT_NEAR(resolution.dpi, c.dpi, 0.005 * c.dpi);
+    }
+}
+
+TEST(ScanResolution, ImagesWithoutALattice)
+{
+    EXPECT_EQ(EstimateResolution(PatternImage(1200, 1500)).failure, "lattice: the page is blank");
+
+    // Dots at random, sparse and dense.
+    for (const unsigned percent : {3u, 30u}) {
+        SCOPED_TRACE(percent);
+        PatternImage noise(1200, 1500);
+        std::uint32_t state = 2024 + percent;
+        for (std::int32_t y = 0; y < noise.heightPx(); ++y)
+            for (std::int32_t x = 0; x < noise.widthPx(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                noise.setBlack(x, y, (state >> 16) % 100 < percent);
+            }
+        const ScanResolution resolution = EstimateResolution(noise);
+        EXPECT_FALSE(resolution.found) << resolution.dpi;
+        EXPECT_EQ(resolution.failure, "lattice: no block lattice found at 200 to 1200 dpi");
+    }
+
+    // Lines along one diagonal only, every 114 pixels: a repeat a 300-dpi
+    // lattice would have, but no lattice.
+    PatternImage lines(1200, 1500);
+    for (std::int32_t y = 0; y < lines.heightPx(); ++y)
+        for (std::int32_t x = 0; x < lines.widthPx(); ++x)
+            lines.setBlack(x, y, (x + y) % 114 < 40 && (x * 7 + y * 3) % 5 == 0);
+    EXPECT_FALSE(EstimateResolution(lines).found);
+}
+
+TEST(ScanResolution, NearestScannerResolution)
+{
+    // A page printed or copied a few percent small or large still scans at
+    // the scanner's resolution; one far from every scanner's keeps its own.
+    const struct {
+        double seen, taken;
+    } cases[] = {{291, 300}, {315, 300}, {1160, 1200}, {606, 600}, {350, 350}, {515, 515}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NearestScannerDpi(c.seen), c.taken) << c.seen;
+}
+
+} // namespace
