@@ -136,6 +136,7 @@ nlohmann::json Describe(const TrackingRead& read)
         {"mirrored", read.orientation.mirrored},
         {"scale", {std::round(read.scaleX * 10000) / 10000, std::round(read.scaleY * 10000) / 10000}},
         {"dpi", read.dpi},
+        {"ink", InkChangeName(read.ink)},
         {"copy", read.copy},
         {"blocks_read", read.blocksRead},
         {"maps_decoded", read.mapsDecoded},
@@ -163,6 +164,7 @@ void PrintText(const nlohmann::json& record, std::ostream& out)
         << read["copies_agreeing_least"] << " agreeing copies\n";
     out << "Page turned " << read["rotation_degrees"] << " degrees, scale " << read["scale"][0] << " x "
         << read["scale"][1] << " at " << read["dpi"] << " dpi" << (read["mirrored"].get<bool>() ? ", mirrored" : "")
+        << (read["ink"] != InkChangeName(InkChange::None) ? ", its ink " + read["ink"].get<std::string>() : "")
         << (read["copy"].get<bool>() ? ", read as a photocopy" : "") << "\n";
 }
 

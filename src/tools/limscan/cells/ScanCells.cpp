@@ -8,8 +8,6 @@
 
 namespace {
 
-// Below this share of both cells' dots a module is blank.
-constexpr double kBlankShare = 0.15;
 // Steps of (114, 114) move the block lattice onto itself but the cells'
 // tiles by 6 pixels each way; four of them cover every tile of up to 24
 // pixels the catalogue and a pattern list use in practice.
@@ -41,29 +39,32 @@ constexpr double kLeastOtherShare = 0.15;
 // How well a choice explains modules: the mean margin between the two cells'
 // shares, discounted when (nearly) every module looks like background, which
 // a pair whose word dots lie where the page has none would otherwise win.
+// The modules are classed with the blank share their own inking gives.
 class FitTally {
 public:
     void add(const CellShares& shares)
     {
-        if (!shares.judged)
-            return;
-        margin_ += std::abs(shares.background - shares.word);
-        ++judged_;
-        background_ += ClassOf(shares) == ModuleClass::Background;
+        if (shares.judged)
+            shares_.push_back(shares);
     }
     double fit() const
     {
-        if (judged_ == 0)
+        if (shares_.empty())
             return 0;
-        const double n = static_cast<double>(judged_);
-        const double other = static_cast<double>(judged_ - background_) / n;
-        return margin_ / n * std::min(1.0, other / kLeastOtherShare);
+        const double blankShare = BlankShareOf(shares_);
+        double margin = 0;
+        std::size_t background = 0;
+        for (const CellShares& s : shares_) {
+            margin += std::abs(s.background - s.word);
+            background += ClassOf(s, blankShare) == ModuleClass::Background;
+        }
+        const double n = static_cast<double>(shares_.size());
+        const double other = static_cast<double>(shares_.size() - background) / n;
+        return margin / n * std::min(1.0, other / kLeastOtherShare);
     }
 
 private:
-    double margin_ = 0;
-    std::size_t judged_ = 0;
-    std::size_t background_ = 0;
+    std::vector<CellShares> shares_;
 };
 
 } // namespace
@@ -82,13 +83,28 @@ CellShares ShareOfCells(const Diamond& seen, const Diamond& background, const Di
     return shares;
 }
 
-ModuleClass ClassOf(const CellShares& shares)
+ModuleClass ClassOf(const CellShares& shares, double blankShare)
 {
     if (!shares.judged)
         return ModuleClass::Unreadable;
-    if (shares.background < kBlankShare && shares.word < kBlankShare)
+    if (shares.background < blankShare && shares.word < blankShare)
         return ModuleClass::Blank;
     return shares.background >= shares.word ? ModuleClass::Background : ModuleClass::Word;
+}
+
+double BlankShareOf(const std::vector<CellShares>& shares)
+{
+    std::vector<double> fullest;
+    fullest.reserve(shares.size());
+    for (const CellShares& s : shares)
+        if (s.judged)
+            fullest.push_back(std::max(s.background, s.word));
+    if (fullest.empty())
+        return kBlankShare;
+    const auto quartile = fullest.begin() + static_cast<std::ptrdiff_t>(fullest.size() * 3 / 4);
+    std::nth_element(fullest.begin(), quartile, fullest.end());
+    const double inked = std::min(1.0, *quartile / kFullInk);
+    return std::max(kLeastBlankShare, kBlankShare * inked);
 }
 
 std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, const std::vector<CellPair>& candidates,

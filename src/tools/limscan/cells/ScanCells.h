@@ -22,10 +22,25 @@ struct CellShares {
 
 CellShares ShareOfCells(const Diamond& seen, const Diamond& background, const Diamond& word);
 
+// Below this share of both cells' dots a module of a fully inked page is blank.
+constexpr double kBlankShare = 0.15;
+
 // What the module is, from its shares: blank when neither cell's dots are
-// there (a copier drops the single dots), else the cell whose dots are the
-// more complete.
-ModuleClass ClassOf(const CellShares& shares);
+// there (a copier drops the single dots), less than `blankShare` of either,
+// else the cell whose dots are the more complete.
+ModuleClass ClassOf(const CellShares& shares, double blankShare = kBlankShare);
+
+// The blank share for a page whose modules gave `shares`. A faint copy (a
+// light threshold after a blur, a copier set light) keeps only part of each
+// cluster, a pixel or two of three or four, and loses some clusters whole:
+// its inked modules hold a third of their cell's dots or less, where an
+// original's hold nearly all. How fully the page is inked is told by the
+// module at the upper quartile of the judged ones (the more complete of its
+// two shares); on a page inked less than kFullInk the blank share shrinks in
+// proportion, down to kLeastBlankShare (about one pixel of a module's dots).
+constexpr double kFullInk = 0.6;
+constexpr double kLeastBlankShare = 0.05;
+double BlankShareOf(const std::vector<CellShares>& shares);
 
 // A cell pair and where the cells' tiles lie against the fitted lattice.
 struct CellChoice {

@@ -47,9 +47,10 @@ constexpr double kBlockMargin = kDiamondRadius;
 // not flat).
 class ScanModules : public ModuleSource {
 public:
-    ScanModules(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift, bool copy,
-                bool settleBlocks)
-        : image_(image), map_(map), cells_(cells), shift_(shift), copy_(copy), settleBlocks_(settleBlocks)
+    ScanModules(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
+                double blankShare, bool copy, bool settleBlocks)
+        : image_(image), map_(map), cells_(cells), shift_(shift), blankShare_(blankShare), copy_(copy),
+          settleBlocks_(settleBlocks)
     {
     }
 
@@ -68,7 +69,7 @@ public:
     {
         const PagePoint p = BlockPixel(ox, oy, o);
         ModuleReading reading;
-        reading.seen = ClassOf(shares(mapOf(ox, oy), p));
+        reading.seen = ClassOf(shares(mapOf(ox, oy), p), blankShare_);
         reading.word = reading.seen == ModuleClass::Word || (copy_ && reading.seen == ModuleClass::Blank);
         reading.blank = !reading.word && reading.seen != ModuleClass::Background;
         return reading;
@@ -128,6 +129,7 @@ private:
     const PageMap& map_;
     const CellDiamonds& cells_;
     PagePhase shift_;
+    double blankShare_;
     bool copy_;
     bool settleBlocks_;
     mutable std::map<std::pair<std::int32_t, std::int32_t>, PageMap> settled_;
@@ -148,14 +150,26 @@ std::vector<SampledModule> SampleModules(const PatternImage& image, const PageMa
     return sample;
 }
 
-// A copy shows blank modules where an original shows single dots: more blank
-// modules than word modules.
-bool LooksLikeCopy(const std::vector<SampledModule>& sample, const CellDiamonds& cells, PagePhase shift)
+// How the sampled modules answer the cells at their shift.
+std::vector<CellShares> SampleShares(const std::vector<SampledModule>& sample, const CellDiamonds& cells,
+                                     PagePhase shift)
 {
-    std::size_t blank = 0, word = 0;
+    std::vector<CellShares> shares;
+    shares.reserve(sample.size());
     for (const SampledModule& m : sample) {
         const std::int64_t x = m.pageX + shift.x, y = m.pageY + shift.y;
-        const ModuleClass c = ClassOf(ShareOfCells(m.seen, cells.background(x, y), cells.word(x, y)));
+        shares.push_back(ShareOfCells(m.seen, cells.background(x, y), cells.word(x, y)));
+    }
+    return shares;
+}
+
+// A copy shows blank modules where an original shows single dots: more blank
+// modules than word modules.
+bool LooksLikeCopy(const std::vector<CellShares>& shares, double blankShare)
+{
+    std::size_t blank = 0, word = 0;
+    for (const CellShares& s : shares) {
+        const ModuleClass c = ClassOf(s, blankShare);
         blank += c == ModuleClass::Blank;
         word += c == ModuleClass::Word;
     }
@@ -213,9 +227,10 @@ TrackingRead Failed(std::string reason)
 // show the way to be wrong (an early look, BlockSweep.h): fewer than one in
 // kLeastMapShare of them gives a group map.
 TrackingRead ReadAs(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
-                    const std::vector<PagePoint>& blocks, bool copy, bool settleBlocks, ReadTrace* trace)
+                    double blankShare, const std::vector<PagePoint>& blocks, bool copy, bool settleBlocks,
+                    ReadTrace* trace)
 {
-    const ScanModules modules(image, map, cells, shift, copy, settleBlocks);
+    const ScanModules modules(image, map, cells, shift, blankShare, copy, settleBlocks);
     // With a trace every block is read, so that the picture shows the whole page.
     const EarlyLook look{settleBlocks ? kSettledSampleBlocks : kMapSampleBlocks, kLeastMapShare};
     TrackingRead read = ReadBlocks(modules, blocks, trace, trace == nullptr, trace == nullptr ? look : EarlyLook{});
@@ -228,7 +243,8 @@ TrackingRead ReadAs(const PatternImage& image, const PageMap& map, const CellDia
 // settled on its own. The first read that gives the record is kept, or else
 // the first read.
 TrackingRead ReadEveryWay(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
-                          const std::vector<PagePoint>& blocks, bool looksCopied, ReadTrace* trace)
+                          double blankShare, const std::vector<PagePoint>& blocks, bool looksCopied,
+                          ReadTrace* trace)
 {
     TrackingRead first;
     ReadTrace firstTrace;
@@ -241,7 +257,8 @@ TrackingRead ReadEveryWay(const PatternImage& image, const PageMap& map, const C
                 break;
             ReadTrace attempt;
             TrackingRead read =
-                ReadAs(image, map, cells, shift, blocks, copy, settleBlocks, trace != nullptr ? &attempt : nullptr);
+                ReadAs(image, map, cells, shift, blankShare, blocks, copy, settleBlocks,
+                       trace != nullptr ? &attempt : nullptr);
             if (!settleBlocks && read.mapsDecoded * kChanceMapShare >= read.blocksRead)
                 beyondChance = true;
             if (read.found || !tried) {
@@ -266,9 +283,10 @@ TrackingRead ReadChoice(const PatternImage& image, const std::vector<CellPair>& 
                         const CellChoice& choice, const PageMap& map, ReadTrace* trace)
 {
     const CellDiamonds& cells = diamonds[choice.pair];
-    const std::vector<SampledModule> sample = SampleModules(image, map, blocks);
-    TrackingRead read =
-        ReadEveryWay(image, map, cells, choice.shift, blocks, LooksLikeCopy(sample, cells, choice.shift), trace);
+    const std::vector<CellShares> shares = SampleShares(SampleModules(image, map, blocks), cells, choice.shift);
+    const double blankShare = BlankShareOf(shares);
+    TrackingRead read = ReadEveryWay(image, map, cells, choice.shift, blankShare, blocks,
+                                     LooksLikeCopy(shares, blankShare), trace);
     // A copy shows only the background cells, which several pairs share.
     read.cells = read.copy ? "background cells of " + candidates[choice.pair].label : candidates[choice.pair].label;
     return read;

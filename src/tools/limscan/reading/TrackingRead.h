@@ -2,6 +2,7 @@
 
 #include "tools/limscan/blocks/PayloadAssembly.h"
 #include "tools/limscan/lattice/PageLattice.h"
+#include "tools/limscan/reading/InkChange.h"
 #include "tools/limscan/reading/PageOrientation.h"
 
 #include <string>
@@ -25,6 +26,7 @@ struct TrackingRead {
     // so, and gets 600 times the mean of its two scales, rounded. Origin,
     // turn and scale stay those of the image as given.
     int dpi = kPageDpi;
+    InkChange ink = InkChange::None;  // how the page's ink was changed before it read (InkChange.h)
     bool copy = false;           // read as a photocopy: blank modules count as word modules
     int blocksRead = 0;          // blocks lying wholly in the image
     int mapsDecoded = 0;         // blocks whose group map decoded as a data block

@@ -424,6 +424,30 @@ double ScanDpi(const PatternImage& image, TrackingRead& upright)
     return NearestScannerDpi(resolution.dpi);
 }
 
+// Reads a page of a 600-dpi image however it lies, as given and, when it does
+// not read so, with its ink grown and then thinned. The read as given is
+// reported when none reads.
+TrackingRead ReadAnyInk(const PatternImage& image, const std::vector<CellPair>& candidates, TrackingRead upright,
+                        ReadTrace* trace)
+{
+    TrackingRead asGiven = ReadAnyWay(image, candidates, std::move(upright), trace);
+    if (asGiven.found || asGiven.failure == kBlankPage || candidates.empty())
+        return asGiven;
+    for (const InkChange change : {InkChange::Grown, InkChange::Thinned}) {
+        const PatternImage changed = ChangeInk(image, change);
+        ReadTrace attempt;
+        ReadTrace* attemptPtr = trace != nullptr ? &attempt : nullptr;
+        TrackingRead read = ReadAnyWay(changed, candidates, ReadUpright(changed, candidates, attemptPtr), attemptPtr);
+        if (!read.found)
+            continue;
+        read.ink = change;
+        if (trace != nullptr)
+            *trace = std::move(attempt);
+        return read;
+    }
+    return asGiven;
+}
+
 } // namespace
 
 TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
@@ -431,13 +455,13 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
     TrackingRead upright = ReadUpright(image, candidates, trace);
     const double dpi = ScanDpi(image, upright);
     if (dpi == kPageDpi)
-        return ReadAnyWay(image, candidates, std::move(upright), trace);
+        return ReadAnyInk(image, candidates, std::move(upright), trace);
     // A scan at another resolution is resampled to 600 dpi and read so.
     const double factor = kPageDpi / dpi;
     const PatternImage resampled = ResampleImage(image, factor);
     ReadTrace resampledTrace;
     ReadTrace* resampledTracePtr = trace != nullptr ? &resampledTrace : nullptr;
-    TrackingRead read = ReadAnyWay(resampled, candidates, ReadUpright(resampled, candidates, resampledTracePtr),
+    TrackingRead read = ReadAnyInk(resampled, candidates, ReadUpright(resampled, candidates, resampledTracePtr),
                                    resampledTracePtr);
     TellAtResolution(read, resampledTracePtr, factor);
     if (!read.found)

@@ -11,6 +11,7 @@
 #include "tools/imagefile/PngFile.h"
 #include "tools/limscan/LimScanCommand.h"
 #include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/reading/InkChange.h"
 #include "tools/limscan/reading/ScanReader.h"
 #include "tools/limview/Photocopy.h"
 
@@ -113,6 +114,7 @@ struct ScanCase {
     std::vector<std::string> operations;
     bool jpeg;                       // round trip through JPEG at quality 50
     double rotation, scaleX, scaleY; // what the read must report (rotation clockwise)
+    InkChange ink = InkChange::None; // how the page's ink must have been changed to read
 };
 
 std::ostream& operator<<(std::ostream& out, const ScanCase& c)
@@ -157,6 +159,15 @@ const ScanCase kScanCases[] = {
      false, -1.5, 1, 1},
     {"photocopy, then a stretched JPEG scan", 4, 0, true,
      OnWhite({"-resize", "98%x101%!", "-rotate", "2", "-colorspace", "gray"}), true, 2, 0.98, 1.01},
+    // Beyond them: a faint copy, whose light clusters keep a pixel or two
+    // each, and dense word cells whose single dots grew into each other.
+    {"faint photocopy: blurred, threshold 40%", 3, 0, true,
+     OnWhite({"-rotate", "1", "-blur", "0x0.6", "-threshold", "40%"}), false, 1, 1, 1, InkChange::Grown},
+    {"faint photocopy, turned half round", 10, 0, true,
+     OnWhite({"-rotate", "181", "-blur", "0x0.6", "-threshold", "45%"}), false, -179, 1, 1, InkChange::Grown},
+    {"dense dark word cells, dots grown to 3 pixels", 3, 1, false,
+     OnWhite({"-morphology", "Erode", "Square:1", "-rotate", "0.7", "-threshold", "50%"}), false, 0.7, 1, 1,
+     InkChange::Thinned},
 };
 
 class ScanTable : public ScanFixture, public testing::WithParamInterface<ScanCase> {};
@@ -172,6 +183,7 @@ TEST_P(ScanTable, Reads)
     EXPECT_NEAR(read.rotationDegrees, c.rotation, 0.05);
     EXPECT_NEAR(read.scaleX, c.scaleX, 0.003);
     EXPECT_NEAR(read.scaleY, c.scaleY, 0.003);
+    EXPECT_EQ(InkChangeName(read.ink), std::string(InkChangeName(c.ink)));
     if (c.fromCopy) {
         EXPECT_TRUE(read.copy);
     }
