@@ -445,3 +445,38 @@ TEST(LimScanProgramTest, MainJobCopyReads)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScanFixture, APageOfTwoRecordsReadsAsOneOfThemWhole)
+{
+    // The left part of one record's page joined to the right part of
+    // another's, same cells and lattice: every block is sound, but a read may
+    // only give one record whole (each record's own check bytes and CRC), or
+    // none; never a mix of the two. Read as a scan and turned half round.
+    const PatternImage first = Render(12, 1, "Record one", "SN1111", "First", 2400, 3000);
+    const PatternImage second = Render(12, 1, "Record two", "SN2222", "Second", 2400, 3000);
+    for (const std::int32_t cut : {1200, 1700}) {
+        PatternImage joined = first;
+        for (std::int32_t y = 0; y < joined.heightPx(); ++y)
+            for (std::int32_t x = cut; x < joined.widthPx(); ++x)
+                joined.setBlack(x, y, second.isBlack(x, y));
+        for (const char* turn : {"1", "181"}) {
+            SCOPED_TRACE(testing::Message() << "cut at " << cut << ", turned " << turn);
+            const TrackingRead read = ReadTracking(Scan(joined, OnWhite({"-rotate", turn, "-threshold", "50%"}), false),
+                                                   AllCatalogueCellPairs());
+            // Cut far to the right, the first record holds enough blocks to read.
+            if (cut == 1700) {
+                EXPECT_TRUE(read.found) << read.failure;
+            }
+            if (!read.found)
+                continue;
+            const bool isFirst = read.fields.trackingText == "Record one";
+            EXPECT_EQ(read.fields.trackingText, isFirst ? "Record one" : "Record two");
+            EXPECT_EQ(read.fields.serialNumber, isFirst ? "SN1111" : "SN2222");
+            EXPECT_EQ(read.fields.extraText, isFirst ? "First" : "Second");
+        }
+    }
+}
+
+} // namespace
