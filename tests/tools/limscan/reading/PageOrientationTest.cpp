@@ -79,6 +79,11 @@ TEST_F(PageOrientationFixture, APortraitPageReadsHoweverItLies)
     ExpectEveryOrientationReads(Render(12, 1, kTracking, kSerial, kExtra, 2400, 3000), false);
 }
 
+TEST_F(PageOrientationFixture, AnA4PageReadsHoweverItLies)
+{
+    ExpectEveryOrientationReads(Render(12, 1, kTracking, kSerial, kExtra, 4960, 7016), false);
+}
+
 TEST_F(PageOrientationFixture, ALandscapePageReadsHoweverItLies)
 {
     ExpectEveryOrientationReads(Render(12, 1, kTracking, kSerial, kExtra, 3000, 2400), false);
