@@ -1,5 +1,7 @@
 #include "tools/limview/Photocopy.h"
 
+#include "tools/ImageArt.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,17 +10,8 @@
 
 namespace {
 
-// ASCII art: '#' a black dot, '.' white paper; one string per row, top first.
-PatternImage FromArt(const std::vector<std::string>& art)
-{
-    PatternImage image(static_cast<std::int32_t>(art[0].size()), static_cast<std::int32_t>(art.size()));
-    for (std::int32_t y = 0; y < image.heightPx(); ++y)
-        for (std::int32_t x = 0; x < image.widthPx(); ++x)
-            image.setBlack(x, y, art[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
-    return image;
-}
-
-std::string ToArt(const PatternImage& image)
+// The image as one text, rows ended by newlines, for a readable difference.
+std::string ArtText(const PatternImage& image)
 {
     std::string art;
     for (std::int32_t y = 0; y < image.heightPx(); ++y) {
@@ -29,7 +22,7 @@ std::string ToArt(const PatternImage& image)
     return art;
 }
 
-std::string ToArt(const std::vector<std::string>& art)
+std::string ArtText(const std::vector<std::string>& art)
 {
     std::string text;
     for (const std::string& row : art)
@@ -118,7 +111,7 @@ TEST(SimulatePhotocopy, DropsIsolatedDotsAndKeepsClusters)
 {
     for (const CopyCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ToArt(SimulatePhotocopy(FromArt(c.page))), ToArt(c.copy));
+        EXPECT_EQ(ArtText(SimulatePhotocopy(FromArt(c.page))), ArtText(c.copy));
     }
 }
 
@@ -168,7 +161,7 @@ TEST(SimulatePhotocopy, MatchesThePixelRuleOnRandomPages)
                 for (std::int32_t x = 0; x < widthPx; ++x)
                     page.setBlack(x, y, static_cast<int>(random() % 100) < density);
             const PatternImage copy = SimulatePhotocopy(page);
-            EXPECT_EQ(ToArt(copy), ToArt(ReferenceCopy(page)));
+            EXPECT_EQ(ArtText(copy), ArtText(ReferenceCopy(page)));
             EXPECT_EQ(copy.bits(), ReferenceCopy(page).bits());  // padding white as well
         }
     }

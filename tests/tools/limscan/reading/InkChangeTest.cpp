@@ -2,34 +2,14 @@
 // image's edges (outside is white) and the row padding, which stays white.
 #include "tools/limscan/reading/InkChange.h"
 
+#include "tools/ImageArt.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-// An image drawn as text rows, '#' black.
-PatternImage Drawn(const std::vector<std::string>& rows)
-{
-    PatternImage image(static_cast<std::int32_t>(rows[0].size()), static_cast<std::int32_t>(rows.size()));
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        for (std::size_t x = 0; x < rows[y].size(); ++x)
-            image.setBlack(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), rows[y][x] == '#');
-    return image;
-}
-
-std::vector<std::string> Rows(const PatternImage& image)
-{
-    std::vector<std::string> rows;
-    for (std::int32_t y = 0; y < image.heightPx(); ++y) {
-        std::string row;
-        for (std::int32_t x = 0; x < image.widthPx(); ++x)
-            row += image.isBlack(x, y) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 TEST(InkChange, GrowsAndThinsByAPixelAcrossBytes)
 {
@@ -59,7 +39,7 @@ TEST(InkChange, GrowsAndThinsByAPixelAcrossBytes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Rows(ChangeInk(Drawn(c.in), c.change)), c.out);
+        EXPECT_EQ(ToArt(ChangeInk(FromArt(c.in), c.change)), c.out);
     }
 }
 
@@ -67,7 +47,7 @@ TEST(InkChange, RowPaddingStaysWhite)
 {
     // A row of 10 pixels is padded to a whole word: the black pixel at the
     // last column must not spread into the padding bits.
-    const PatternImage grown = ChangeInk(Drawn({".........#", ".........#"}), InkChange::Grown);
+    const PatternImage grown = ChangeInk(FromArt({".........#", ".........#"}), InkChange::Grown);
     for (std::int32_t y = 0; y < grown.heightPx(); ++y) {
         EXPECT_EQ(grown.row(y)[1], 0x3F) << "row " << y;   // pixels 8 and 9 black, the rest padding
         for (std::size_t i = 2; i < grown.rowBytes(); ++i)

@@ -3,6 +3,8 @@
 // the original. Small images as art: '#' black, '.' white.
 #include "tools/limscan/reading/Resampling.h"
 
+#include "tools/ImageArt.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,27 +14,6 @@
 #include <vector>
 
 namespace {
-
-PatternImage FromArt(const std::vector<std::string>& rows)
-{
-    PatternImage image(static_cast<std::int32_t>(rows[0].size()), static_cast<std::int32_t>(rows.size()));
-    for (std::int32_t y = 0; y < image.heightPx(); ++y)
-        for (std::int32_t x = 0; x < image.widthPx(); ++x)
-            image.setBlack(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
-    return image;
-}
-
-std::vector<std::string> ToArt(const PatternImage& image)
-{
-    std::vector<std::string> rows;
-    for (std::int32_t y = 0; y < image.heightPx(); ++y) {
-        std::string row;
-        for (std::int32_t x = 0; x < image.widthPx(); ++x)
-            row += image.isBlack(x, y) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 struct ArtCase {
     const char* name;
