@@ -52,8 +52,14 @@ std::optional<LimHostOptions> ParseLimHostOptions(int argc, const char* const* a
             options.printer = value;
         else if (arg == "--registry")
             options.registry = value;
-        else if (arg == "--user-path")
+        else if (arg == "--user-path") {
+            // An empty folder would be the working folder: never what was meant.
+            if (value.empty()) {
+                error = "--user-path needs a folder, not an empty value";
+                return std::nullopt;
+            }
             options.userPath = value;
+        }
         else if (arg == "--device")
             options.device = value;
         else if (arg == "--script")

@@ -50,6 +50,12 @@ Tess::UserAction parseAction(const std::string& line)
         throw Tess::ActionError("not a JSON object");
     Tess::UserAction action;
     const auto has = [&object](const char* key) { return object.contains(key); };
+    // A button is pressed by true; false or any other value presses nothing.
+    const auto pressed = [&object](const char* key, Tess::UserAction::Kind kind) {
+        if (object[key] != true)
+            throw Tess::ActionError(std::string("\"") + key + "\" needs true");
+        return kind;
+    };
     if (has("select")) {
         action.kind = Tess::UserAction::Kind::Select;
         action.id = narrow(object["select"], "\"select\"");
@@ -79,13 +85,13 @@ Tess::UserAction parseAction(const std::string& line)
             throw Tess::ActionError("\"check\" needs \"on\": true or false");
         action.on = object["on"].get<bool>();
     } else if (has("accept")) {
-        action.kind = Tess::UserAction::Kind::Accept;
+        action.kind = pressed("accept", Tess::UserAction::Kind::Accept);
     } else if (has("cancel")) {
-        action.kind = Tess::UserAction::Kind::Cancel;
+        action.kind = pressed("cancel", Tess::UserAction::Kind::Cancel);
     } else if (has("help")) {
-        action.kind = Tess::UserAction::Kind::Help;
+        action.kind = pressed("help", Tess::UserAction::Kind::Help);
     } else if (has("close")) {
-        action.kind = Tess::UserAction::Kind::Close;
+        action.kind = pressed("close", Tess::UserAction::Kind::Close);
     } else if (has("set") || has("device")) {
         const bool set = has("set");
         action.kind = set ? Tess::UserAction::Kind::Set : Tess::UserAction::Kind::Device;

@@ -6,7 +6,9 @@
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 #include <optional>
 
@@ -15,11 +17,14 @@ namespace {
 // The job's options with the printer's defaults behind them.
 class JobOptions {
 public:
+    // A printer description that is named but cannot be read fails the job:
+    // printed without its settings, a queue that makes the pattern
+    // compulsory would print unprotected.
     explicit JobOptions(const std::string& text)
     {
-        count_ = cupsParseOptions(text.c_str(), 0, &options_);
         if (const char* path = std::getenv("PPD"); path != nullptr && path[0] != '\0')
             printer_ = OpenPrinterDescription(path);
+        count_ = cupsParseOptions(text.c_str(), 0, &options_);
     }
     ~JobOptions()
     {
@@ -49,7 +54,24 @@ private:
     // scheduler, which a filter does not have.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    static ppd_file_t* OpenPrinterDescription(const char* path) { return ppdOpenFile(path); }
+    static ppd_file_t* OpenPrinterDescription(const char* path)
+    {
+        errno = 0;
+        ppd_file_t* printer = ppdOpenFile(path);
+        if (printer != nullptr)
+            return printer;
+        const int openError = errno;
+        int line = 0;
+        const ppd_status_t status = ppdLastError(&line);
+        std::string why;
+        if (status == PPD_FILE_OPEN_ERROR && openError != 0)
+            why = std::strerror(openError);
+        else if (status == PPD_FILE_OPEN_ERROR || status == PPD_OK)
+            why = "cannot be read";
+        else
+            why = std::string(ppdErrorString(status)) + (line > 0 ? " on line " + std::to_string(line) : "");
+        throw StampError(std::string("printer description ") + path + ": " + why);
+    }
     static void ClosePrinterDescription(ppd_file_t* printer)
     {
         if (printer != nullptr)

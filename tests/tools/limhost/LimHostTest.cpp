@@ -105,7 +105,7 @@ TEST(LimHostTest, BadTicketsAndCommandLinesGetOneLine)
     }
     const std::vector<std::vector<std::string>> usage = {
         {}, {"fly"}, {"from-ticket"}, {"onload", "extra"}, {"--set", "novalue", "onload"}, {"--plugins"},
-        {"ensure-patterns"}, {"--bogus", "onload"}};
+        {"ensure-patterns"}, {"--bogus", "onload"}, {"--user-path", "", "ensure-patterns"}};
     for (const auto& arguments : usage) {
         const ProgramResult run = LimHost(arguments);
         EXPECT_EQ(run.exitCode, 2);
@@ -198,6 +198,20 @@ TEST(LimHostUiTest, WhatAPersonCannotDoIsAnErrorAndTheRunGoesOn)
     EXPECT_EQ(lines[9]["settings"]["EnhancedLIP"], "Off");
     EXPECT_EQ(lines[10]["window"], nullptr);  // the page was accepted and closed
     EXPECT_EQ(lines[10]["settings"]["EnhancedLIPDensity"], "0");
+}
+
+TEST(LimHostUiTest, AButtonIsPressedOnlyByTrue)
+{
+    // accept, cancel, close and help with false or another value: an error
+    // line each, and the page stays open with nothing pressed.
+    const std::vector<json> lines = RunUi("press_not_true.jsonl");
+    ASSERT_EQ(lines.size(), 6u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        ASSERT_TRUE(lines[i].contains("error")) << i << ": " << lines[i].dump();
+        EXPECT_NE(lines[i]["error"].get<std::string>().find("needs true"), std::string::npos) << lines[i].dump();
+    }
+    EXPECT_FALSE(lines[5].contains("error")) << lines[5].dump();
+    EXPECT_NE(lines[5]["window"], nullptr);
 }
 
 TEST(LimHostUiTest, AnotherUIModeShowsThePageWithoutTheEnhancedEntry)

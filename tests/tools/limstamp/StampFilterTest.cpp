@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -318,6 +319,41 @@ TEST_F(StampFilter, RawJobsPassUnchangedOrAreRefusedWhereThePatternIsCompulsory)
             EXPECT_TRUE(run.out == original) << run.out.size() << " bytes out, " << original.size() << " in";
         }
     }
+}
+
+// A printer description that is named but cannot be read or parsed fails the
+// job, whatever its options: printed without it, a queue that makes the
+// pattern compulsory would print unprotected. Without one the defaults hold.
+TEST_F(StampFilter, APrinterDescriptionThatCannotBeReadFailsTheJob)
+{
+    std::filesystem::create_directory(dir_.file("folder.ppd"));
+    const std::string stray =
+        Printer("stray.ppd", Replaced(kPrinterDescription, "*DefaultLipOn: On\n", "*DefaultLipOn: On\nnot a keyword\n"));
+    const std::string notOne = Printer("text.ppd", "Quarterly report\n");
+    const struct {
+        std::string printer, why;
+    } cases[] = {
+        {dir_.file("missing.ppd"), "No such file or directory"},
+        {dir_.file("folder.ppd"), "Missing PPD-Adobe-4.x header"},
+        {stray, "Missing asterisk in column 1 on line 16"},
+        {notOne, "Missing asterisk in column 1 on line 1"},
+    };
+    for (const auto& c : cases) {
+        for (const char* options : {"LipOn=On", "LipOn=Off", ""}) {
+            SCOPED_TRACE(c.printer + std::string(" with \"") + options + "\"");
+            const ProgramResult run = Filter(options, {{"PPD", c.printer}});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.out.empty()) << run.out.size() << " bytes on standard output";
+            const std::vector<std::string> lines = OutputLines(run.err);
+            ASSERT_EQ(lines.size(), 1u) << run.err;
+            const std::string start = "ERROR: limstamp: printer description " + c.printer + ": ";
+            EXPECT_EQ(lines[0], start + c.why);
+        }
+    }
+    // An empty PPD is no printer description: the documented defaults.
+    const ProgramResult run = Filter("LipOn=On", {{"PPD", ""}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, std::string(kStampedInfo) + "\n");
 }
 
 } // namespace
