@@ -25,7 +25,7 @@ bool SaveWindowShot(QWidget* window, const std::string& path, std::string& probl
         return false;
     }
     if (!Tess::Platform::writeFileAtomically(path.c_str(), std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
-        problem = "cannot write " + path + ": " + std::strerror(errno);
+        problem = "cannot write " + path + ": " + Tess::Platform::describeWriteError(errno);
         return false;
     }
     return true;

@@ -125,6 +125,7 @@ TEST_F(AssistantRunTest, ThePlugInsReasonIsNamed)
 {
     const std::string out = dir.file("page.lim");
     const std::string list = dir.file("Qvxlim.xml");
+    const std::string fifo = dir.file("out.fifo");
     const struct {
         const char* what;
         std::vector<std::string> switches;
@@ -140,6 +141,12 @@ TEST_F(AssistantRunTest, ThePlugInsReasonIsNamed)
          "pattern list file " + list + ": not XML"},
         {"pattern list a FIFO", {"/p=" + out}, {}, [&] { ASSERT_EQ(mkfifo(list.c_str(), 0644), 0); },
          "pattern list file " + list + ": not a regular file"},
+        // An output that is not a file is never replaced by one, nor one a link names.
+        {"output a FIFO", {"/p=" + fifo}, {}, [&] { ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0); },
+         "cannot write the pattern file: not a regular file"},
+        {"output a link to a FIFO", {"/p=" + dir.file("link.lim")}, {},
+         [&] { ASSERT_EQ(symlink(fifo.c_str(), dir.file("link.lim").c_str()), 0); },
+         "cannot write the pattern file: not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -92,7 +93,70 @@ int createTemporary(std::string& templ, unsigned mode)
     return -1;
 }
 
+// Symbolic links followed to the file a path names, at most (as the system's own limit).
+constexpr int kLinkHops = 40;
+
+// The text of symbolic link `link`, or false with errno set.
+bool readLink(const std::string& link, std::string& text)
+{
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return false;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        if (buffer.size() >= (std::size_t{1} << 20)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// The file the writer replaces for `path`: the path itself, or the file its
+// chain of symbolic links names (relative links from the link's own folder),
+// so that the link stays and the file it names is replaced in its own
+// folder. A missing file is created. Fails with EISDIR for a folder and with
+// kNotRegularFileError for any other node that is not a regular file (a
+// device, a FIFO, a socket): renaming over it would replace the node instead
+// of writing to what it stands for.
+bool resolveTarget(const char* path, std::string& target)
+{
+    target = path;
+    for (int hop = 0; hop <= kLinkHops; ++hop) {
+        struct stat node;
+        if (::lstat(target.c_str(), &node) != 0)
+            return errno == ENOENT;
+        if (S_ISREG(node.st_mode))
+            return true;
+        if (!S_ISLNK(node.st_mode)) {
+            errno = S_ISDIR(node.st_mode) ? EISDIR : kNotRegularFileError;
+            return false;
+        }
+        std::string text;
+        if (!readLink(target, text))
+            return false;
+        if (text.empty() || text[0] != '/') {
+            const std::size_t slash = target.rfind('/');
+            text.insert(0, slash == std::string::npos ? std::string() : target.substr(0, slash + 1));
+        }
+        target = std::move(text);
+    }
+    errno = ELOOP;
+    return false;
+}
+
 } // namespace
+
+const char* describeWriteError(int error)
+{
+    if (error == kNotRegularFileError)
+        return "not a regular file (a device, a FIFO or a socket), which is never replaced";
+    return std::strerror(error);
+}
 
 AtomicFileWriter::~AtomicFileWriter()
 {
@@ -113,7 +177,10 @@ bool AtomicFileWriter::open(const char* path, unsigned mode, Sync sync)
         errno = ENOENT;
         return false;
     }
-    std::string temporary = temporaryTemplate(path);
+    std::string target;
+    if (!resolveTarget(path, target))
+        return false;
+    std::string temporary = temporaryTemplate(target);
     // An interrupt between the file's creation and its entry in the pending
     // files would leave it behind: interrupts wait until both are done.
     const InterruptsHeld held;
@@ -123,7 +190,7 @@ bool AtomicFileWriter::open(const char* path, unsigned mode, Sync sync)
     fd_ = fd;
     sync_ = sync;
     temporary_ = std::move(temporary);
-    target_ = path;
+    target_ = std::move(target);
     pendingPlace_ = keepPendingFile(temporary_.c_str());
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Export.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,13 +15,25 @@ namespace Tess::Platform {
 // for another; the process umask takes its bits away, as for any new file.
 constexpr unsigned kAtomicFileMode = 0666;
 
+// The errno with which a writer refuses a target that exists and is neither
+// a regular file, a folder nor a symbolic link: a device, a FIFO, a socket.
+constexpr int kNotRegularFileError = ENOTSUP;
+
+// The reason of a failed write for a message: strerror's, or for
+// kNotRegularFileError one that says the target is not a regular file.
+TESS_API const char* describeWriteError(int error);
+
 // A file written in one step: the bytes go to a temporary file in the
 // target's directory (".NAME.XXXXXX", or ".tmp.XXXXXX" for a name too long
 // for that, X's random; created close-on-exec), which commit() renames over
 // the target, so that the path holds either its old content or the whole
 // new file. The new file is created with the mode asked for less the
 // process umask (which is never read or changed, so other threads are not
-// disturbed). While it is open the temporary file is kept in the pending
+// disturbed). A target that is a symbolic link is followed: the file it
+// names is replaced in its own folder, and a link to a missing file in an
+// existing folder creates that file. A target that exists and is not a
+// regular file is never replaced: open() fails with EISDIR for a folder and
+// kNotRegularFileError for a device, a FIFO or a socket. While it is open the temporary file is kept in the pending
 // files (PendingFiles.h), so that an interrupted program can remove it.
 //
 // Every call returns false on failure with errno as the failing step set it.

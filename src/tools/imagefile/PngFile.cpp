@@ -210,7 +210,7 @@ void FlushPngOutput(png_structp png)
 {
     auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
     if (output->used > 0 && !output->file->write(output->buffer, output->used))
-        png_error(png, std::strerror(errno));
+        png_error(png, Tess::Platform::describeWriteError(errno));
     output->used = 0;
 }
 
@@ -221,7 +221,7 @@ void WritePngBytes(png_structp png, png_bytep bytes, png_size_t count)
         FlushPngOutput(png);
     if (count >= output->capacity) {
         if (!output->file->write(bytes, count))
-            png_error(png, std::strerror(errno));
+            png_error(png, Tess::Platform::describeWriteError(errno));
         return;
     }
     std::memcpy(output->buffer + output->used, bytes, count);
@@ -272,7 +272,7 @@ void WritePngAtomically(const std::string& path, std::int32_t widthPx, std::int3
     // Not synced before the rename: a preview can be made again from its page.
     Tess::Platform::AtomicFileWriter file;
     if (!file.open(path.c_str(), Tess::Platform::kAtomicFileMode, Tess::Platform::AtomicFileWriter::Sync::NoWait))
-        fail(std::strerror(errno));
+        fail(Tess::Platform::describeWriteError(errno));
 
     std::vector<std::uint8_t> buffer(kOutputBufferBytes);
     PngOutput output{&file, buffer.data(), buffer.size(), 0};
@@ -283,7 +283,7 @@ void WritePngAtomically(const std::string& path, std::int32_t widthPx, std::int3
     if (encodeError != nullptr)
         fail(encodeError);  // the writer removes the temporary file
     if (!file.commit())
-        fail(std::strerror(errno));
+        fail(Tess::Platform::describeWriteError(errno));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ public:
     void write(unsigned char const* data, size_t length) override
     {
         if (!file_.write(data, length))
-            throw StampError("cannot write " + path_ + ": " + std::strerror(errno));
+            throw StampError("cannot write " + path_ + ": " + Tess::Platform::describeWriteError(errno));
     }
     void finish() override {}
 
@@ -66,11 +66,11 @@ void WriteFile(QPDF& document, const std::string& path, const std::string& input
 {
     Tess::Platform::AtomicFileWriter file;
     if (!file.open(path.c_str(), Tess::Platform::kAtomicFileMode, Tess::Platform::AtomicFileWriter::Sync::NoWait))
-        throw StampError("cannot write " + path + ": " + std::strerror(errno));
+        throw StampError("cannot write " + path + ": " + Tess::Platform::describeWriteError(errno));
     AtomicFilePipeline pipeline(file, path);
     WriteWith(document, inputPath, [&](QPDFWriter& writer) { writer.setOutputPipeline(&pipeline); });
     if (!file.commit())
-        throw StampError("cannot write " + path + ": " + std::strerror(errno));
+        throw StampError("cannot write " + path + ": " + Tess::Platform::describeWriteError(errno));
 }
 
 } // namespace

@@ -161,7 +161,7 @@ int RunTintSample(int argc, const char* const* argv, std::ostream& err)
         if (!Tess::Platform::writeFileAtomically(output, bmp)) {
             const int reason = errno;
             err << "tintsample: cannot write " << output << ": "
-                << (reason != 0 ? std::strerror(reason) : "write failed") << '\n';
+                << (reason != 0 ? Tess::Platform::describeWriteError(reason) : "write failed") << '\n';
             return 1;
         }
     } catch (const TintSampleError& failure) {

@@ -19,6 +19,10 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -197,12 +201,46 @@ INSTANTIATE_TEST_SUITE_P(Inputs, StampBadInput, ::testing::ValuesIn(kBadInputs),
 
 TEST(StampCommand, AnUnwritableOutputLeavesTheTargetAlone)
 {
+    // A missing folder; nodes that are not files, which are never replaced
+    // by one (renamed over, the device or the FIFO would vanish and nothing
+    // reach it), also at the end of a link.
     TempDir dir;
     WriteTextPdf(dir.file("in.pdf"), {A4Page("Fine")});
-    const ProgramResult run = RunProgram({LIMSTAMP, dir.file("in.pdf"), dir.file("no/such/dir/out.pdf")});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("cannot write " + dir.file("no/such/dir/out.pdf")), std::string::npos) << run.err;
-    EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"in.pdf"});
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("fifo", dir.file("link").c_str()), 0);
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"no/such/dir/out.pdf", "No such file or directory"},
+        {"fifo", "not a regular file"},
+        {"link", "not a regular file"},
+    };
+    if (::mknod(dir.file("nulldev").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        cases.emplace_back("nulldev", "not a regular file");
+    const std::vector<std::string> before = DirectoryEntries(dir.path());
+    for (const auto& [target, why] : cases) {
+        SCOPED_TRACE(target);
+        const ProgramResult run = RunProgram({LIMSTAMP, dir.file("in.pdf"), dir.file(target)});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "limstamp: cannot write " + dir.file(target) + ": " + why +
+                               (why == "not a regular file" ? " (a device, a FIFO or a socket), which is never replaced"
+                                                            : "") +
+                               "\n");
+        EXPECT_EQ(DirectoryEntries(dir.path()), before);
+    }
+}
+
+TEST(StampCommand, AnOutputThatIsALinkWritesTheFileItNames)
+{
+    TempDir dir;
+    WriteTextPdf(dir.file("in.pdf"), {A4Page("Fine")});
+    ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("real/out.pdf", dir.file("out.pdf").c_str()), 0);
+    const ProgramResult run = RunProgram({LIMSTAMP, dir.file("in.pdf"), dir.file("out.pdf")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    struct stat link {};
+    ASSERT_EQ(::lstat(dir.file("out.pdf").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(ReadFileBytes(dir.file("real/out.pdf")).rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(DirectoryEntries(dir.file("real")), std::vector<std::string>{"out.pdf"});
 }
 
 } // namespace

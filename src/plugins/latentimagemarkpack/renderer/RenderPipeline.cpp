@@ -8,9 +8,9 @@
 #include "plugins/latentimagemarkpack/renderer/SettingDlg.h"
 #include "plugins/latentimagemarkpack/renderer/TrackingData.h"
 #include "plugins/latentimagemarkpack/renderer/WordMask.h"
+#include "platform/io/AtomicFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -81,7 +81,7 @@ bool CSettingDlg::GeneratePatternImage(const char* tracking, const char16_t* out
             return false;
         }
         if (WriteCanvasFile(canvas.data(), outputPath) == 0) {
-            FailGeneration(std::string("cannot write the pattern file: ") + std::strerror(errno));
+            FailGeneration(std::string("cannot write the pattern file: ") + Tess::Platform::describeWriteError(errno));
             return false;
         }
         return true;
