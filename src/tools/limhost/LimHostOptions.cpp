@@ -1,5 +1,7 @@
 #include "tools/limhost/LimHostOptions.h"
 
+#include "platform/text/TextConversion.h"
+
 #include <string_view>
 
 const char kLimHostUsage[] =
@@ -48,8 +50,15 @@ std::optional<LimHostOptions> ParseLimHostOptions(int argc, const char* const* a
             options.plugins = SplitNameList(value);
         else if (arg == "--loaded")
             options.loaded = SplitNameList(value);
-        else if (arg == "--printer")
+        else if (arg == "--printer") {
+            // The printer's name keys its registry entry: bytes that are not
+            // UTF-8 would all become U+FFFD, and two printers share one entry.
+            if (std::string_view(Tess::toNarrow(Tess::toWide(value))) != value) {
+                error = "--printer NAME must be UTF-8 text";
+                return std::nullopt;
+            }
             options.printer = value;
+        }
         else if (arg == "--registry")
             options.registry = value;
         else if (arg == "--user-path") {

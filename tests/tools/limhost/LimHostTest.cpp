@@ -105,7 +105,8 @@ TEST(LimHostTest, BadTicketsAndCommandLinesGetOneLine)
     }
     const std::vector<std::vector<std::string>> usage = {
         {}, {"fly"}, {"from-ticket"}, {"onload", "extra"}, {"--set", "novalue", "onload"}, {"--plugins"},
-        {"ensure-patterns"}, {"--bogus", "onload"}, {"--user-path", "", "ensure-patterns"}};
+        {"ensure-patterns"}, {"--bogus", "onload"}, {"--user-path", "", "ensure-patterns"},
+        {"--printer", "a\xff" "b", "onload"}};
     for (const auto& arguments : usage) {
         const ProgramResult run = LimHost(arguments);
         EXPECT_EQ(run.exitCode, 2);
