@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/io/FileRead.h"
 
+#include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
@@ -70,10 +71,32 @@ Path resolve(std::string_view location)
     return path;
 }
 
+// The file at `path` with every symbolic link resolved, which must lie inside
+// its package's folder (the first segment below the root): a link out of the
+// package is refused as ".." is. A path that does not resolve (a missing file)
+// is kept, for the read to report.
+String insidePackage(std::string_view location, const Path& path)
+{
+    std::string_view rest = location.substr(kScheme.size());
+    const Path package = root().join(rest.substr(0, rest.find('/')));
+    char* resolvedFile = ::realpath(path.native().c_str(), nullptr);
+    if (resolvedFile == nullptr)
+        return String(path.native());
+    const String file(resolvedFile);
+    std::free(resolvedFile);
+    char* resolvedPackage = ::realpath(package.native().c_str(), nullptr);
+    const String packageText = resolvedPackage != nullptr ? String(resolvedPackage) : String();
+    std::free(resolvedPackage);
+    if (packageText.empty() || file.compare(0, packageText.size() + 1, packageText + "/") != 0)
+        refuse(location, "a symbolic link leads out of the package");
+    return file;
+}
+
 String loadText(std::string_view location)
 {
     const Path path = resolve(location);
-    Platform::FileContents contents = Platform::readRegularFile(path.native().c_str(), kMaxResourceBytes);
+    const String file = insidePackage(location, path);
+    Platform::FileContents contents = Platform::readRegularFile(file.c_str(), kMaxResourceBytes);
     if (!contents.wasRead())
         throw ResourceError("cannot read chrome resource " + std::string(location) + " (" +
                             std::string(path.native()) + "): " + contents.error);
