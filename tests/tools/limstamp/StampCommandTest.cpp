@@ -16,6 +16,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cctype>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -129,6 +130,35 @@ std::string EncryptedDocument(const TempDir& dir)
     return locked;
 }
 
+// A document whose page tree is `levels` /Pages nodes deep above its one
+// page, written out by hand: every node an object of its own.
+std::string DeepPageTree(std::size_t levels)
+{
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    const auto object = [&](const std::string& body) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    for (std::size_t level = 0; level < levels; ++level) {
+        const std::size_t self = offsets.size() + 1;
+        object("<< /Type /Pages /Kids [" + std::to_string(self + 1) + " 0 R] /Count 1" +
+               (level == 0 ? std::string() : " /Parent " + std::to_string(self - 1) + " 0 R") + " >>");
+    }
+    object("<< /Type /Page /Parent " + std::to_string(offsets.size()) + " 0 R /MediaBox [0 0 595 842] >>");
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 TextPage CroppedTo(std::vector<double> box)
 {
     TextPage page = A4Page("Cropped");
@@ -143,6 +173,10 @@ const BadInput kBadInputs[] = {
     {"encrypted", Bytes(EncryptedDocument), {}, 1, "in.pdf is encrypted"},
     {"empty file", Bytes([](const TempDir&) { return std::string(); }), {}, 1, "is not a readable PDF document"},
     {"missing", [](const TempDir&) {}, {}, 1, "in.pdf is not a readable PDF document"},
+    {"a folder", [](const TempDir& dir) { ::mkdir(dir.file("in.pdf").c_str(), 0755); }, {}, 1,
+     "in.pdf: Is a directory"},
+    {"page tree 40000 levels deep", Bytes([](const TempDir&) { return DeepPageTree(40000); }), {}, 1,
+     "in.pdf is not a readable PDF document: its page tree is more than 256 levels deep"},
     {"zero crop box", Document({A4Page("Fine"), CroppedTo({0, 0, 0, 842})}), {}, 1,
      "page 2: the crop box [0 0 0 842] within the media box [0 0 595 842] has no area"},
     {"negative crop box", Document({CroppedTo({0, 0, -100, -200})}), {}, 1,
