@@ -12,8 +12,10 @@ std::string ImageSizeText(std::uint64_t widthPx, std::uint64_t heightPx)
     return std::to_string(widthPx) + " x " + std::to_string(heightPx);
 }
 
-void CheckImagePixels(const char* format, std::uint64_t widthPx, std::uint64_t heightPx)
+void CheckImagePixels(const char* format, std::uint64_t widthPx, std::uint64_t heightPx, std::uint64_t leastSide)
 {
+    if (widthPx < leastSide || heightPx < leastSide)
+        FailImage(format, TooSmallText(widthPx, heightPx, leastSide));
     if (widthPx * heightPx > kMaxImagePixels)
         FailImage(format, "image of " + ImageSizeText(widthPx, heightPx) + " pixels is too large (more than " +
                               std::to_string(kMaxImagePixels) + " pixels)");

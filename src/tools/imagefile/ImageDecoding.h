@@ -21,9 +21,12 @@ constexpr std::uint64_t kMaxImageSide = std::numeric_limits<std::int32_t>::max()
 // An image size as messages show it: "WIDTH x HEIGHT".
 std::string ImageSizeText(std::uint64_t widthPx, std::uint64_t heightPx);
 
-// Refuses (FailImage) an image of more than kMaxImagePixels pixels; both
-// sides must already be at most kMaxImageSide.
-void CheckImagePixels(const char* format, std::uint64_t widthPx, std::uint64_t heightPx);
+// Refuses (FailImage) an image of more than kMaxImagePixels pixels, or one
+// with a side shorter than `leastSide` (a reader that needs that much to find
+// anything says so before the image is made); both sides must already be at
+// most kMaxImageSide.
+void CheckImagePixels(const char* format, std::uint64_t widthPx, std::uint64_t heightPx,
+                      std::uint64_t leastSide = 1);
 
 // An all-white page of a size CheckImagePixels() has passed; refuses
 // (FailImage) when there is no memory for it.

@@ -174,13 +174,13 @@ void CheckRasterFits(const char* format, const NetpbmReader& reader, bool plain,
 
 } // namespace
 
-PatternImage ParsePbm(const std::uint8_t* bytes, std::size_t size, bool plain)
+PatternImage ParsePbm(const std::uint8_t* bytes, std::size_t size, bool plain, std::uint64_t leastSide)
 {
     const char* const format = "PBM";
     NetpbmReader reader(format, bytes, size);
     const std::uint64_t widthPx = reader.headerNumberIn("width", 1, kMaxImageSide);
     const std::uint64_t heightPx = reader.headerNumberIn("height", 1, kMaxImageSide);
-    CheckImagePixels(format, widthPx, heightPx);
+    CheckImagePixels(format, widthPx, heightPx, leastSide);
 
     if (plain) {
         // Digits need no separators, so each pixel takes at least one character.
@@ -212,14 +212,14 @@ PatternImage ParsePbm(const std::uint8_t* bytes, std::size_t size, bool plain)
     return image;
 }
 
-PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain)
+PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain, std::uint64_t leastSide)
 {
     const char* const format = "PGM";
     NetpbmReader reader(format, bytes, size);
     const std::uint64_t widthPx = reader.headerNumberIn("width", 1, kMaxImageSide);
     const std::uint64_t heightPx = reader.headerNumberIn("height", 1, kMaxImageSide);
     const std::uint64_t maxval = reader.headerNumberIn("maxval", 1, 65535);
-    CheckImagePixels(format, widthPx, heightPx);
+    CheckImagePixels(format, widthPx, heightPx, leastSide);
     const std::uint64_t total = widthPx * heightPx;
 
     // Black below half of maxval.

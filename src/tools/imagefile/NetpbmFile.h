@@ -17,9 +17,9 @@
 // "PBM: width missing" or "PGM: sample 300 exceeds maxval 255".
 
 // PBM, plain ("P1", ASCII digits) or raw ("P4", packed bits); 1 = black.
-PatternImage ParsePbm(const std::uint8_t* bytes, std::size_t size, bool plain);
+PatternImage ParsePbm(const std::uint8_t* bytes, std::size_t size, bool plain, std::uint64_t leastSide = 1);
 
 // PGM, plain ("P2") or raw ("P5"), maxval 1 to 65535; raw samples take one
 // byte when maxval < 256, else two, most significant first. Black where
 // 2 x sample < maxval, white otherwise.
-PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain);
+PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain, std::uint64_t leastSide = 1);

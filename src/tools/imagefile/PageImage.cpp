@@ -60,23 +60,23 @@ bool StartsWithPatternMagic(const std::string& path)
 
 } // namespace
 
-PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size)
+PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
 {
     if (size == 0)
         throw PatternFileError("image is empty");
     if (StartsLike(bytes, size, reinterpret_cast<const char*>(kPatternFileMagic), sizeof kPatternFileMagic)) {
         try {
-            return ParsePatternFile(bytes, size);
+            return ParsePatternFile(bytes, size, leastSide);
         } catch (const PatternFileError& error) {
             FailImage("pattern file", error.what());
         }
     }
     if (StartsLike(bytes, size, "\x89PNG\r\n\x1A\n", 8))
-        return ParsePng(bytes, size);
+        return ParsePng(bytes, size, leastSide);
     if (StartsWith(bytes, size, "P1", 2) || StartsWith(bytes, size, "P4", 2))
-        return ParsePbm(bytes, size, bytes[1] == '1');
+        return ParsePbm(bytes, size, bytes[1] == '1', leastSide);
     if (StartsWith(bytes, size, "P2", 2) || StartsWith(bytes, size, "P5", 2))
-        return ParsePgm(bytes, size, bytes[1] == '2');
+        return ParsePgm(bytes, size, bytes[1] == '2', leastSide);
     for (const OtherFormat& other : kOtherFormats)
         if (StartsWith(bytes, size, other.signature, other.length))
             throw PatternFileError(std::string("unsupported image: ") + other.name +
@@ -84,12 +84,12 @@ PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size)
     throw PatternFileError("unsupported image: not a pattern file, PNG, PBM or PGM");
 }
 
-PatternImage ReadPageImage(const std::string& path)
+PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide)
 {
     // A pattern file is read straight into the page, without a copy of the whole file.
     if (StartsWithPatternMagic(path)) {
         try {
-            return ReadPatternFile(path);
+            return ReadPatternFile(path, leastSide);
         } catch (const PatternFileError& error) {
             // Only the open and read failures name the file; the others get the format's prefix.
             if (error.kind() != PatternFileError::Kind::Content)
@@ -107,5 +107,5 @@ PatternImage ReadPageImage(const std::string& path)
     }
     if (!contents.wasRead())
         throw FileAccessError(path, contents.failure, contents.systemError, contents.error);
-    return ParsePageImage(reinterpret_cast<const std::uint8_t*>(contents.bytes.data()), contents.bytes.size());
+    return ParsePageImage(reinterpret_cast<const std::uint8_t*>(contents.bytes.data()), contents.bytes.size(), leastSide);
 }

@@ -37,11 +37,13 @@
 // "pattern file: file is truncated: 30 of 36 bytes", or
 // "unsupported image: not a pattern file, PNG, PBM or PGM". Safe to call from
 // several threads at once on different inputs.
-PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size);
+// An image with a side shorter than `leastSide` is refused before it is
+// made ("FORMAT: image of W x H pixels is too small: ...").
+PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);
 
 // Reads the file at `path` whole and parses it as ParsePageImage does; a
 // pattern file goes straight into the page. The open never blocks, so a FIFO
 // or a device is refused at once. Throws PatternFileError; an open or read
 // failure gives "cannot open PATH: REASON" (kind Open) or "cannot read PATH:
 // REASON" (kind Read), and only those name the file.
-PatternImage ReadPageImage(const std::string& path);
+PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide = 1);

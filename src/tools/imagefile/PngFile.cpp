@@ -288,7 +288,7 @@ void WritePngAtomically(const std::string& path, std::int32_t widthPx, std::int3
 
 } // namespace
 
-PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size)
+PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
 {
     PngInput input{bytes, size, 0};
     PngError error{};
@@ -298,7 +298,7 @@ PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size)
     if (!ReadPngHeader(decoder.png(), decoder.info(), &header))
         FailImage("PNG", error.message);
     // libpng keeps each side within 1 to 2^31 - 1.
-    CheckImagePixels("PNG", header.widthPx, header.heightPx);
+    CheckImagePixels("PNG", header.widthPx, header.heightPx, leastSide);
     CheckPngDataFits(bytes, size, header);
 
     std::size_t rowBytes = 0;

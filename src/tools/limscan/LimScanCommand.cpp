@@ -186,7 +186,7 @@ int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::
     std::optional<PatternImage> image;
     ReadTrace trace;
     try {
-        image.emplace(ReadPageImage(options.page));
+        image.emplace(ReadPageImage(options.page, kLeastPageSidePx));
         read = ReadTracking(*image, candidates, options.debugPng.empty() ? nullptr : &trace);
     } catch (const PatternFileError& e) {
         err << "limscan: " << options.page << ": " << e.what() << "\n";

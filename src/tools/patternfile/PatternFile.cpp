@@ -39,7 +39,21 @@ std::size_t ReadFully(int fd, std::uint8_t* into, std::size_t size, const std::s
     return done;
 }
 
+// Refuses a page with a side shorter than `leastSide`, before it is made.
+void RefuseSmallPage(const PatternHeader& header, std::uint64_t leastSide)
+{
+    const auto width = static_cast<std::uint64_t>(header.widthPx), height = static_cast<std::uint64_t>(header.heightPx);
+    if (width < leastSide || height < leastSide)
+        throw PatternFileError(TooSmallText(width, height, leastSide));
+}
+
 } // namespace
+
+std::string TooSmallText(std::uint64_t widthPx, std::uint64_t heightPx, std::uint64_t leastSide)
+{
+    return "image of " + std::to_string(widthPx) + " x " + std::to_string(heightPx) +
+           " pixels is too small: each side must be at least " + std::to_string(leastSide) + " pixels";
+}
 
 PatternImage::PatternImage(std::int32_t widthPx, std::int32_t heightPx)
     : widthPx_(widthPx), heightPx_(heightPx), rowBytes_(0)
@@ -98,10 +112,11 @@ PatternHeader CheckPatternHeader(const std::uint8_t* head, std::size_t headBytes
     return header;
 }
 
-PatternImage ParsePatternFile(const std::uint8_t* bytes, std::size_t size)
+PatternImage ParsePatternFile(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
 {
     const std::size_t headBytes = size < kPatternHeaderSize ? size : kPatternHeaderSize;
     const PatternHeader header = CheckPatternHeader(bytes, headBytes, size);
+    RefuseSmallPage(header, leastSide);
     PatternImage image(header.widthPx, header.heightPx);
     const std::vector<std::uint8_t>& bits = image.bits();
     if (!bits.empty())
@@ -132,7 +147,7 @@ PatternFileError FileAccessError(const std::string& path, Tess::Platform::FileCo
     return cannot("open", std::strerror(systemError), PatternFileError::Kind::Open);
 }
 
-PatternImage ReadPatternFile(const std::string& path)
+PatternImage ReadPatternFile(const std::string& path, std::uint64_t leastSide)
 {
     const Tess::Platform::RegularFile file = Tess::Platform::openRegularFile(path.c_str());
     if (file.failure != Tess::Platform::FileContents::Failure::None)
@@ -142,6 +157,7 @@ PatternImage ReadPatternFile(const std::string& path)
     std::uint8_t head[kPatternHeaderSize] = {};
     const std::size_t headBytes = ReadFully(file.fd, head, sizeof head, path);
     const PatternHeader header = CheckPatternHeader(head, headBytes, fileSize);
+    RefuseSmallPage(header, leastSide);
 
     // The packed rows come first in the data; the zero tail after them is not needed.
     PatternImage image(header.widthPx, header.heightPx);

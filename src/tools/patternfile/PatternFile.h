@@ -111,11 +111,17 @@ struct PatternHeader {
 PatternHeader CheckPatternHeader(const std::uint8_t* head, std::size_t headBytes, std::uint64_t fileSize);
 
 // Parses a whole pattern file held in memory. Throws PatternFileError.
-PatternImage ParsePatternFile(const std::uint8_t* bytes, std::size_t size);
+// The refusal of an image with a side shorter than `leastSide`: "image of W x
+// H pixels is too small: each side must be at least N pixels".
+std::string TooSmallText(std::uint64_t widthPx, std::uint64_t heightPx, std::uint64_t leastSide);
+
+// A page with a side shorter than `leastSide` is refused once its header is
+// read, before the page is made.
+PatternImage ParsePatternFile(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);
 
 // Reads a pattern file; the file is checked before its data is read, so a bad
 // header never makes a large allocation. The open never blocks, so a FIFO or
 // a device is refused at once. Throws PatternFileError; an open or read
 // failure gives "cannot open PATH: REASON" (kind Open) or "cannot read PATH:
 // REASON" (kind Read).
-PatternImage ReadPatternFile(const std::string& path);
+PatternImage ReadPatternFile(const std::string& path, std::uint64_t leastSide = 1);

@@ -8,6 +8,7 @@
 #include "tools/limscan/cells/CellPair.h"
 #include "tools/limscan/reading/TrackingReader.h"
 #include "tools/patternfile/PatternFile.h"
+#include "tools/patternfile/PatternFileBytes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -168,7 +169,19 @@ TEST(LimScanProgramTest, ExitCodesAndMessages)
     TempDir dir;
     WriteFileBytes(dir.file("garbage.lim"), "not a page at all");
     const std::string blank = dir.file("blank.pbm");
-    WriteFileBytes(blank, "P1\n40 40\n" + std::string(1600, '0'));
+    WriteFileBytes(blank, "P1\n100 100\n" + std::string(10000, '0'));
+    // Images with a side shorter than a block: refused from their headers,
+    // before anything is made. The pattern file's data is a hole in a
+    // sparse file of 256 MiB.
+    WriteFileBytes(dir.file("tall.pbm"), "P4\n1 2147483647\n");
+    WriteFileBytes(dir.file("wide.pgm"), "P5\n2147483647 1\n255\n");
+    WriteFileBytes(dir.file("small.pbm"), "P1\n72 500\n" + std::string(72 * 500, '0'));
+    RawPatternHeader wide;
+    wide.widthPx = 2147483647;
+    wide.heightPx = 1;
+    wide.dataLength = (2147483647u + 31) / 32 * 4;
+    WriteFileBytes(dir.file("wide.lim"), PatternHeaderBytes(wide));
+    ASSERT_EQ(::truncate(dir.file("wide.lim").c_str(), static_cast<off_t>(kPatternHeaderSize + wide.dataLength)), 0);
     const std::string fifo = dir.file("fifo.xml");  // refused at once, never waited on
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const struct {
@@ -184,6 +197,11 @@ TEST(LimScanProgramTest, ExitCodesAndMessages)
         {{dir.file("missing.lim")}, kScanBadInput, "missing.lim"},
         {{dir.file("garbage.lim")}, kScanBadInput, "garbage.lim"},
         {{blank}, kScanNotFound, "no tracking data found"},
+        {{dir.file("tall.pbm")}, kScanBadInput,
+         "PBM: image of 1 x 2147483647 pixels is too small: each side must be at least 73 pixels"},
+        {{dir.file("wide.pgm")}, kScanBadInput, "PGM: image of 2147483647 x 1 pixels is too small"},
+        {{dir.file("small.pbm")}, kScanBadInput, "PBM: image of 72 x 500 pixels is too small"},
+        {{dir.file("wide.lim")}, kScanBadInput, "pattern file: image of 2147483647 x 1 pixels is too small"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

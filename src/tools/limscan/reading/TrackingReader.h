@@ -1,6 +1,8 @@
 #pragma once
 
+#include "patternformat/PageGeometry.h"
 #include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/lattice/ScanResolution.h"
 #include "tools/limscan/reading/TrackingRead.h"
 #include "tools/patternfile/PatternFile.h"
 
@@ -22,5 +24,11 @@
 // "; read as a N-dpi scan". With a trace, the decisions of the read that is
 // reported are noted there, in the image as given turned upright (TurnUpright
 // with the read's orientation).
+// The shortest image side that can hold a record: one block step at the
+// lowest resolution read, shrunk by 3 %. limscan refuses a thinner image
+// before it makes it (a 1 x 2^31 - 1 image would take gigabytes).
+constexpr std::uint64_t kLeastPageSidePx =
+    static_cast<std::uint64_t>(kBlockStepPx * kLeastScanDpi / kPageDpi * 0.97);
+
 TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates,
                           ReadTrace* trace = nullptr);
