@@ -37,6 +37,11 @@ extern "C" void removeAndEnd(int signalNumber)
         if (states[place].load(std::memory_order_acquire) == kKept)
             ::unlink(paths[place]);
     }
+    // Kept folders go once the files kept in them are gone.
+    for (int place = 0; place < kPlaces; ++place) {
+        if (states[place].load(std::memory_order_acquire) == kKept)
+            ::rmdir(paths[place]);
+    }
     // Ends the process as the signal would have, so that the parent learns
     // what happened.
     std::signal(signalNumber, SIG_DFL);

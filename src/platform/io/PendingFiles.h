@@ -38,8 +38,10 @@ private:
     sigset_t saved_;
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP remove every kept file and then end the
-// process as the signal itself would have (so the parent sees the signal).
+// Makes SIGINT, SIGTERM and SIGHUP remove every kept file, then every kept
+// folder that is empty by then (a work folder kept with the files in it), and
+// then end the process as the signal itself would have (so the parent sees
+// the signal).
 // A signal the process ignores stays ignored. Call once at the start of a
 // program, before any other thread starts.
 TESS_API void removePendingFilesOnInterrupt() noexcept;

@@ -6,6 +6,7 @@
 #include "plugins/latentimagemarkpack/renderer/TrackingData.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/io/FileRead.h"
+#include "platform/io/PendingFiles.h"
 #include "platform/text/TextConversion.h"
 #include "tools/limstamp/StampError.h"
 #include "tools/patternfile/PatternFile.h"
@@ -77,14 +78,29 @@ PagePatterns::PagePatterns(const StampSettings& settings) : settings_(settings)
         sources.userName = Tess::toWide(*settings_.userName);
     sources_ = std::make_unique<ScopedTrackingSources>(std::move(sources));
 
-    workDirectory_ = MakeWorkDirectory();
+    {
+        // An interrupt removes the folder and what the generation puts in it.
+        const Tess::Platform::InterruptsHeld held;
+        workDirectory_ = MakeWorkDirectory();
+        for (const std::string& path : {workDirectory_ + "/" + kPatternFileName,
+                                        workDirectory_ + "/" + kPatternListFileName, workDirectory_})
+            pendingPlaces_.push_back(Tess::Platform::keepPendingFile(path.c_str()));
+    }
     try {
         if (!settings_.patternList.empty())
             PlacePatternList(settings_.patternList, workDirectory_);
     } catch (...) {
         ::rmdir(workDirectory_.c_str());
+        ForgetPending();
         throw;
     }
+}
+
+void PagePatterns::ForgetPending()
+{
+    for (const int place : pendingPlaces_)
+        Tess::Platform::forgetPendingFile(place);
+    pendingPlaces_.clear();
 }
 
 PagePatterns::~PagePatterns()
@@ -92,6 +108,7 @@ PagePatterns::~PagePatterns()
     ::unlink((workDirectory_ + "/" + kPatternFileName).c_str());
     ::unlink((workDirectory_ + "/" + kPatternListFileName).c_str());
     ::rmdir(workDirectory_.c_str());
+    ForgetPending();
 }
 
 std::string PagePatterns::GenerateInto(std::int32_t widthPx, std::int32_t heightPx)

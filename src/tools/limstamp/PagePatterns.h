@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ScopedTrackingSources;
 
@@ -29,8 +30,10 @@ public:
 
 private:
     std::string GenerateInto(std::int32_t widthPx, std::int32_t heightPx);
+    void ForgetPending();
 
     StampSettings settings_;
     std::unique_ptr<ScopedTrackingSources> sources_;
     std::string workDirectory_;  // the generation's output and pattern list live here
+    std::vector<int> pendingPlaces_;  // the folder and its files, kept for an interrupt (PendingFiles.h)
 };

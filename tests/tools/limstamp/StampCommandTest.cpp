@@ -16,6 +16,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -275,6 +276,47 @@ TEST(StampCommand, AnOutputThatIsALinkWritesTheFileItNames)
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     EXPECT_EQ(ReadFileBytes(dir.file("real/out.pdf")).rfind("%PDF-", 0), 0u);
     EXPECT_EQ(DirectoryEntries(dir.file("real")), std::vector<std::string>{"out.pdf"});
+}
+
+// A reader that goes away before the document is out: one line, exit 1, not
+// a silent end by SIGPIPE.
+TEST(StampCommand, AReaderThatGoesAwayIsAFailedWrite)
+{
+    TempDir dir;
+    WriteTextPdf(dir.file("in.pdf"), {A4Page("One"), A4Page("Two")});
+    const ProgramResult run =
+        RunProgram({"/bin/bash", "-c", std::string(LIMSTAMP) + " \"$0\" - | head -c1 >/dev/null; echo ${PIPESTATUS[0]}",
+                    dir.file("in.pdf")});
+    EXPECT_EQ(run.out, "1\n");
+    EXPECT_EQ(run.err, "limstamp: cannot write standard output: Broken pipe\n");
+}
+
+// A run ended by a signal leaves no work folder and no file of its own, and
+// the parent sees the signal. (A run that finishes before the signal is tried
+// again; whatever the timing nothing may stay.)
+TEST(StampCommand, AnInterruptedRunLeavesNothingBehind)
+{
+    TempDir dir;
+    TempDir work;
+    // A page 40 inches square: its pattern takes long enough to be caught.
+    WriteTextPdf(dir.file("in.pdf"), {{2880.0, 2880.0, 0, std::nullopt, "Poster"}});
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        bool interrupted = false;
+        for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+            bool signalled = false;
+            const ProgramResult result =
+                RunProgramUntil({LIMSTAMP, dir.file("in.pdf"), dir.file("out.pdf")}, {{"TMPDIR", work.path()}},
+                                [&] { return !DirectoryEntries(work.path()).empty(); }, signalNumber, signalled);
+            EXPECT_TRUE(DirectoryEntries(work.path()).empty());
+            interrupted = signalled && result.exitCode == 128 + signalNumber;
+            if (interrupted) {
+                EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"in.pdf"});
+            }
+            ::unlink(dir.file("out.pdf").c_str());
+        }
+        EXPECT_TRUE(interrupted) << "no run was caught at work";
+    }
 }
 
 } // namespace
