@@ -18,6 +18,9 @@
 
 namespace {
 
+// The largest side the PNG format allows, 2^31 - 1 pixels.
+constexpr png_uint_32 kPngLargestSide = 0x7FFFFFFF;
+
 // ---------------------------------------------------------------------------
 // Reading, from memory. libpng's errors are handled as PngError.h tells.
 
@@ -85,7 +88,7 @@ bool ReadPngHeader(png_structp png, png_infop info, PngHeader* header)
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
     // Sizes are limited by pixel count below, not by libpng's per-side default.
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_set_user_limits(png, kPngLargestSide, kPngLargestSide);
     png_read_info(png, info);
     png_get_IHDR(png, info, &header->widthPx, &header->heightPx, &header->bitDepth, &header->colorType,
                  &header->interlace, nullptr, nullptr);
@@ -248,6 +251,8 @@ const char* EncodePng(PngOutput* output, std::uint32_t widthPx, std::uint32_t he
         return error->message;
     }
     png_set_write_fn(png, output, WritePngBytes, FlushPngOutput);
+    // Any page side a pattern file holds, not libpng's default of a million pixels.
+    png_set_user_limits(png, kPngLargestSide, kPngLargestSide);
     png_set_IHDR(png, info, widthPx, heightPx, bitDepth, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // 600 dots per inch for the full-size page; harmless on an overview.

@@ -1,4 +1,5 @@
 #include "tools/patternfile/PatternFileBytes.h"
+#include "tools/imagefile/PageImage.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -143,6 +144,22 @@ TEST(LimView, WritesThePageTheCopyAndTheirOverviews)
     // 7 of 9 white: 198.3; a dropped box is all white.
     ExpectOverview(DecodePng(out + "/page-overview.png"), 198, 198);
     ExpectOverview(DecodePng(out + "/copy-overview.png"), 198, 255);
+}
+
+TEST(LimView, APageWiderThanAMillionPixelsIsPreviewed)
+{
+    // libpng refuses sides over a million pixels unless told otherwise; a
+    // pattern file may be as wide as 2^31 - 1.
+    TempDir dir;
+    PatternImage page(1000001, 2);
+    page.setBlack(1000000, 1, true);
+    WriteFileBytes(dir.file("wide.lim"), PatternFileBytes(page));
+    const ProgramResult run = RunProgram({LIMVIEW, dir.file("wide.lim"), dir.file("out")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const PatternImage preview = ReadPageImage(dir.file("out/page.png"));
+    ASSERT_EQ(preview.widthPx(), 1000001);
+    EXPECT_TRUE(preview.isBlack(1000000, 1));
+    EXPECT_FALSE(preview.isBlack(999999, 1));
 }
 
 TEST(LimView, FailsWithOneLineAndWritesNothing)
