@@ -44,8 +44,12 @@ int selectionIndex(const XUL::ComboBox& list, const UserAction& action)
         }
         if (action.value)
             return list.listData()->indexOfValue(*action.value);
-    } catch (const XUL::KeyError& error) {
-        throw ActionError(error.what());
+    } catch (const XUL::KeyError&) {
+        // Named by the control the action names, not by the list data behind it.
+        throw ActionError(action.index ? "no entry at index " + std::to_string(*action.index) + " in the list \"" +
+                                             std::string(action.id) + "\""
+                                       : "no entry of value \"" + std::string(toNarrow(*action.value)) +
+                                             "\" in the list \"" + std::string(action.id) + "\"");
     }
     throw ActionError("a selection needs an index or a value");
 }

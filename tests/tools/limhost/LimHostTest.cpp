@@ -215,6 +215,14 @@ TEST(LimHostUiTest, AButtonIsPressedOnlyByTrue)
     EXPECT_NE(lines[5]["window"], nullptr);
 }
 
+TEST(LimHostUiTest, AMissingEntryIsNamedByTheListTheScriptNamed)
+{
+    const std::vector<json> lines = RunUi("select_missing.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["error"], "no entry at index 99 in the list \"LipPatternList\"");
+    EXPECT_EQ(lines[1]["error"], "no entry of value \"Nothing\" in the list \"LipPatternList\"");
+}
+
 TEST(LimHostUiTest, AnotherUIModeShowsThePageWithoutTheEnhancedEntry)
 {
     const std::vector<json> lines = RunUi("page_errors.jsonl", {"--set", "UIMode=Print"});
