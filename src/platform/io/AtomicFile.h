@@ -33,8 +33,9 @@ TESS_API const char* describeWriteError(int error);
 // names is replaced in its own folder, and a link to a missing file in an
 // existing folder creates that file. A target that exists and is not a
 // regular file is never replaced: open() fails with EISDIR for a folder and
-// kNotRegularFileError for a device, a FIFO or a socket. While it is open the temporary file is kept in the pending
-// files (PendingFiles.h), so that an interrupted program can remove it.
+// kNotRegularFileError for a device, a FIFO or a socket. While it is open the
+// temporary file is kept in the pending files (PendingFiles.h), so that an
+// interrupted program can remove it.
 //
 // Every call returns false on failure with errno as the failing step set it.
 // After a failure the temporary file is already removed and every further

@@ -110,13 +110,13 @@ struct PatternHeader {
 // Throws PatternFileError naming the first fault.
 PatternHeader CheckPatternHeader(const std::uint8_t* head, std::size_t headBytes, std::uint64_t fileSize);
 
-// Parses a whole pattern file held in memory. Throws PatternFileError.
 // The refusal of an image with a side shorter than `leastSide`: "image of W x
 // H pixels is too small: each side must be at least N pixels".
 std::string TooSmallText(std::uint64_t widthPx, std::uint64_t heightPx, std::uint64_t leastSide);
 
-// A page with a side shorter than `leastSide` is refused once its header is
-// read, before the page is made.
+// Parses a whole pattern file held in memory. Throws PatternFileError. A page
+// with a side shorter than `leastSide` is refused once its header is read,
+// before the page is made (so is one read by ReadPatternFile).
 PatternImage ParsePatternFile(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);
 
 // Reads a pattern file; the file is checked before its data is read, so a bad

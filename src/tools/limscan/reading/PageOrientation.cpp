@@ -74,27 +74,18 @@ PatternImage TurnUpright(const PatternImage& image, PageOrientation orientation)
 
 PagePhase PointBeforeTurn(PagePhase upright, PageOrientation orientation, std::int32_t widthPx, std::int32_t heightPx)
 {
-    // Undo TurnUpright step by step: the mirror, then each quarter turned back.
+    // Undo TurnUpright step by step: the mirror (made on the image turned
+    // back, whose width is the original height after an odd number of
+    // quarters), then each quarter turned back, the last first. Quarter turn
+    // i took A(y, hA - 1 - x) to B(x, y), A being the image after i turns:
+    // hA is the original height for even i, the width for odd.
     const int back = (4 - orientation.quarterTurns) % 4;
-    // The size of the image after the turn back, before the mirror.
-    std::int32_t w = back % 2 == 0 ? widthPx : heightPx;
     std::int32_t x = upright.x, y = upright.y;
     if (orientation.mirrored)
-        x = w - 1 - x;
-    // Each quarter clockwise took A(y, h - 1 - x) to B(x, y); from the last
-    // turn to the first, B(x, y) comes from A(y, hA - 1 - x).
-    std::int32_t aw = widthPx, ah = heightPx;
-    // The sizes of the images along the way: step i turns an image of
-    // sizes[i] into one of sizes[i + 1].
-    std::array<std::pair<std::int32_t, std::int32_t>, 4> sizes{};
-    for (int i = 0; i < back; ++i) {
-        sizes[static_cast<std::size_t>(i)] = {aw, ah};
-        std::swap(aw, ah);
-    }
+        x = (back % 2 == 0 ? widthPx : heightPx) - 1 - x;
     for (int i = back - 1; i >= 0; --i) {
-        const std::int32_t hA = sizes[static_cast<std::size_t>(i)].second;
-        const std::int32_t ax = y;
-        const std::int32_t ay = hA - 1 - x;
+        const std::int32_t heightBefore = i % 2 == 0 ? heightPx : widthPx;
+        const std::int32_t ax = y, ay = heightBefore - 1 - x;
         x = ax;
         y = ay;
     }

@@ -360,6 +360,13 @@ void TellInImage(TrackingRead& read, PageOrientation orientation, const PatternI
     read.origin = PointBeforeTurn(read.origin, orientation, image.widthPx(), image.heightPx());
 }
 
+// Whether a read needs no other try: it gave the record, the page is blank
+// (however it lies or is inked), or there are no cells to read with.
+bool Settled(const TrackingRead& read, const std::vector<CellPair>& candidates)
+{
+    return read.found || read.failure == kBlankPage || candidates.empty();
+}
+
 // Reads a page of a 600-dpi image however it lies: upright first, then
 // turned back from each other orientation in turn. The cells and the blocks'
 // data tell a right reading from a wrong one; the first orientation that
@@ -369,7 +376,7 @@ TrackingRead ReadAnyWay(const PatternImage& image, const std::vector<CellPair>& 
 {
     // A blank page is blank however it lies; a lattice not found upright may
     // still be found a quarter turn away (the bands of blocks are staggered).
-    if (upright.found || upright.failure == kBlankPage || candidates.empty())
+    if (Settled(upright, candidates))
         return upright;
     for (std::size_t i = 1; i < Orientations().size(); ++i) {
         const PageOrientation orientation = Orientations()[i];
@@ -431,7 +438,7 @@ TrackingRead ReadAnyInk(const PatternImage& image, const std::vector<CellPair>& 
                         ReadTrace* trace)
 {
     TrackingRead asGiven = ReadAnyWay(image, candidates, std::move(upright), trace);
-    if (asGiven.found || asGiven.failure == kBlankPage || candidates.empty())
+    if (Settled(asGiven, candidates))
         return asGiven;
     for (const InkChange change : {InkChange::Grown, InkChange::Thinned}) {
         const PatternImage changed = ChangeInk(image, change);

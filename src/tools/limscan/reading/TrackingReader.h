@@ -8,6 +8,12 @@
 
 #include <vector>
 
+// The shortest image side that can hold a record: one block step at the
+// lowest resolution read, shrunk by 3 %. limscan refuses a thinner image
+// before it makes it (a 1 x 2^31 - 1 image would take gigabytes).
+constexpr std::uint64_t kLeastPageSidePx =
+    static_cast<std::uint64_t>(kBlockStepPx * kLeastScanDpi / kPageDpi * 0.97);
+
 // Recovers the tracking record from a page. A page that lies on the image's
 // pixel grid (a pattern file, an exact rendering) is read pixel by pixel
 // against `candidates`, the cell pairs the page may have been drawn with (one
@@ -24,11 +30,5 @@
 // "; read as a N-dpi scan". With a trace, the decisions of the read that is
 // reported are noted there, in the image as given turned upright (TurnUpright
 // with the read's orientation).
-// The shortest image side that can hold a record: one block step at the
-// lowest resolution read, shrunk by 3 %. limscan refuses a thinner image
-// before it makes it (a 1 x 2^31 - 1 image would take gigabytes).
-constexpr std::uint64_t kLeastPageSidePx =
-    static_cast<std::uint64_t>(kBlockStepPx * kLeastScanDpi / kPageDpi * 0.97);
-
 TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates,
                           ReadTrace* trace = nullptr);

@@ -94,4 +94,30 @@ TEST_F(PageOrientationFixture, APhotocopyReadsHoweverItLies)
     ExpectEveryOrientationReads(SimulatePhotocopy(Render(1, 0, kTracking, kSerial, kExtra, 2400, 3000)), true);
 }
 
+TEST(PageOrientation, PointBeforeTurnUndoesTurnUpright)
+{
+    // One black pixel in a small image that is not square: turned upright in
+    // every orientation, the pixel found there leads back to where it was.
+    constexpr std::int32_t kWidth = 7, kHeight = 4;
+    for (const PageOrientation& orientation : Orientations())
+        for (std::int32_t y = 0; y < kHeight; ++y)
+            for (std::int32_t x = 0; x < kWidth; ++x) {
+                SCOPED_TRACE(testing::Message() << orientation.quarterTurns << " quarter turns"
+                                                << (orientation.mirrored ? ", mirrored" : "") << ", (" << x << ", "
+                                                << y << ")");
+                PatternImage image(kWidth, kHeight);
+                image.setBlack(x, y, true);
+                const PatternImage upright = TurnUpright(image, orientation);
+                std::vector<PagePhase> black;
+                for (std::int32_t v = 0; v < upright.heightPx(); ++v)
+                    for (std::int32_t u = 0; u < upright.widthPx(); ++u)
+                        if (upright.isBlack(u, v))
+                            black.push_back({u, v});
+                ASSERT_EQ(black.size(), 1u);
+                const PagePhase back = PointBeforeTurn(black[0], orientation, kWidth, kHeight);
+                EXPECT_EQ(back.x, x);
+                EXPECT_EQ(back.y, y);
+            }
+}
+
 } // namespace

@@ -106,6 +106,18 @@ TEST_F(ScanFixture, CleanPageReadsAsAScanToo)
     EXPECT_NEAR(read.scaleY, 1, 0.001);
 }
 
+// A table case's name as a test name: every character but letters and digits made '_'.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& param) const
+    {
+        std::string name;
+        for (const char* p = param.param.name; *p != '\0'; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    }
+};
+
 // One scan of the table below: how it is made and what the read must report.
 struct ScanCase {
     const char* name;
@@ -189,13 +201,7 @@ TEST_P(ScanTable, Reads)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WithinTheRanges, ScanTable, testing::ValuesIn(kScanCases),
-                         [](const testing::TestParamInfo<ScanCase>& param) {
-                             std::string name;
-                             for (const char* p = param.param.name; *p != '\0'; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(WithinTheRanges, ScanTable, testing::ValuesIn(kScanCases), CaseName());
 
 // One scan at a resolution other than 600 dpi: how ImageMagick makes it from
 // the 600-dpi page and what the read must report.
@@ -254,13 +260,7 @@ TEST_P(ResolutionTable, Reads)
     EXPECT_NEAR(read.scaleY, c.scale, 0.003 * c.scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtOtherResolutions, ResolutionTable, testing::ValuesIn(kResolutionCases),
-                         [](const testing::TestParamInfo<ResolutionCase>& param) {
-                             std::string name;
-                             for (const char* p = param.param.name; *p != '\0'; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(AtOtherResolutions, ResolutionTable, testing::ValuesIn(kResolutionCases), CaseName());
 
 // Image points along the page's own axes, in page pixels, for a read's turn and scale.
 void ToPage(const TrackingRead& read, double dx, double dy, double& px, double& py)
