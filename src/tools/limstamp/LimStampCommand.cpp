@@ -11,6 +11,14 @@
 
 namespace {
 
+// The print system reads a filter's messages line by line from one pipe that
+// every filter of the job writes to: a line goes out whole, in one write, so
+// that another filter's line cannot land inside it.
+void PutLine(std::ostream& err, const std::string& line)
+{
+    err << line + "\n" << std::flush;
+}
+
 std::string Summary(const StampReport& report)
 {
     return "stamped " + std::to_string(report.pages) + (report.pages == 1 ? " page" : " pages") + " with " +
@@ -23,8 +31,9 @@ void WarnCoveredPages(const StampReport& report, const std::string& prefix, cons
                       std::ostream& err)
 {
     for (const int page : report.coveredPages)
-        err << prefix << "page " << page << ": an opaque image covers the page and hides the pattern under it; "
-            << remedy << " draws the pattern on top\n";
+        PutLine(err, prefix + "page " + std::to_string(page) +
+                         ": an opaque image covers the page and hides the pattern under it; " + remedy +
+                         " draws the pattern on top");
 }
 
 int RunStandalone(const std::vector<std::string>& arguments, std::ostream& err)
@@ -41,9 +50,9 @@ int RunStandalone(const std::vector<std::string>& arguments, std::ostream& err)
         WarnCoveredPages(report, "limstamp: warning: ", "--overlay", err);
         return 0;
     } catch (const StampError& error) {
-        err << "limstamp: " << error.what() << "\n";
+        PutLine(err, std::string("limstamp: ") + error.what());
     } catch (const std::bad_alloc&) {
-        err << "limstamp: out of memory\n";
+        PutLine(err, "limstamp: out of memory");
     }
     return 1;
 }
@@ -55,19 +64,19 @@ int RunFilter(const std::vector<std::string>& arguments, std::ostream& err)
         const FilterJob job = ReadFilterJob(arguments);
         const std::string prefix = "WARNING: limstamp: job " + job.jobId + ": ";
         for (const std::string& notice : job.notices)
-            err << prefix << notice << "\n";
+            PutLine(err, prefix + notice);
         if (!job.stamp) {
             CopyToStandardOutput(job.input);
             return 0;
         }
         const StampReport report = StampDocument(job.settings, job.input, "-");
         WarnCoveredPages(report, prefix, std::string(kLipOverlay) + "=" + kTrueValue, err);
-        err << "INFO: limstamp: job " << job.jobId << ": " << Summary(report) << "\n";
+        PutLine(err, "INFO: limstamp: job " + job.jobId + ": " + Summary(report));
         return 0;
     } catch (const StampError& error) {
-        err << "ERROR: limstamp: " << error.what() << "\n";
+        PutLine(err, std::string("ERROR: limstamp: ") + error.what());
     } catch (const std::bad_alloc&) {
-        err << "ERROR: limstamp: out of memory\n";
+        PutLine(err, "ERROR: limstamp: out of memory");
     }
     return 1;
 }

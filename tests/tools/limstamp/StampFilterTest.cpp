@@ -6,14 +6,19 @@
 #include "tools/textpdf/TextPdf.h"
 
 #include "support/RunProgram.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "tools/limstamp/LimStampCommand.h"
 #include "tools/limscan/cells/CellPair.h"
 #include "tools/limscan/reading/TrackingReader.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <streambuf>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -268,6 +273,47 @@ TEST_F(StampFilter, OnlyThePrintersDescriptionMakesThePatternCompulsory)
             EXPECT_EQ(read.fields.userName, "alice");
         }
     }
+}
+
+// Every filter of a job writes its messages into the one pipe the print
+// system reads line by line, so each line must go out in one write: a line
+// written in pieces can have another filter's line land inside it.
+TEST_F(StampFilter, EachMessageLineGoesOutInOneWrite)
+{
+    struct Writes : std::streambuf {
+        std::vector<std::string> pieces;
+        int_type overflow(int_type c) override
+        {
+            if (!traits_type::eq_int_type(c, traits_type::eof()))
+                pieces.emplace_back(1, traits_type::to_char_type(c));
+            return traits_type::not_eof(c);
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override
+        {
+            pieces.emplace_back(s, static_cast<size_t>(n));
+            return n;
+        }
+    } writes;
+    std::ostream err(&writes);
+    const ScopedEnv printer("PPD", Printer("enforcing.ppd", PrinterDescriptionWith("LimEnforce", "True")));
+    const ScopedEnv type("CONTENT_TYPE", std::string("application/vnd.cups-pdf"));
+
+    // The stamped document goes to standard output: here, a file.
+    const int document = ::open(dir_.file("stamped.pdf").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(document, 0);
+    const int savedOutput = ::dup(1);
+    ::dup2(document, 1);
+    const int status = RunLimStamp({"42", "alice", "Quarterly report", "1", "LipOn=Off", dir_.file("job.pdf")}, err);
+    ::fflush(stdout);
+    ::dup2(savedOutput, 1);
+    ::close(savedOutput);
+    ::close(document);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(writes.pieces,
+              (std::vector<std::string>{"WARNING: limstamp: job 42: LipOn=Off ignored: this queue prints every job with "
+                                        "the pattern (LimEnforce=True)\n",
+                                        std::string(kStampedInfo) + "\n"}));
 }
 
 // A job sent raw, or of a type the print system does not know (which it

@@ -262,9 +262,24 @@ PrivateScheduler::Job PrivateScheduler::Print(const std::string& queue, const st
     return job;
 }
 
+namespace {
+
+std::string JobTag(int id) { return "[Job " + std::to_string(id) + "] "; }
+
+} // namespace
+
+std::vector<std::string> PrivateScheduler::JobLogLines(int id) const
+{
+    std::vector<std::string> lines;
+    for (std::string& line : OutputLines(ReadFileBytes(root_.file("log/error_log"))))
+        if (line.find(JobTag(id)) != std::string::npos)
+            lines.push_back(std::move(line));
+    return lines;
+}
+
 bool PrivateScheduler::JobLogShows(int id, const std::string& text) const
 {
-    const std::string tag = "[Job " + std::to_string(id) + "] ";
+    const std::string tag = JobTag(id);
     const auto deadline = std::chrono::steady_clock::now() + kLogLimit;
     for (;;) {
         for (const std::string& line : OutputLines(ReadFileBytes(root_.file("log/error_log"))))

@@ -56,6 +56,9 @@ public:
     // changed, so this waits for the line a while before it says no.
     bool JobLogShows(int id, const std::string& text) const;
 
+    // Every line the scheduler has logged about job `id`, to show when a line is missing.
+    std::vector<std::string> JobLogLines(int id) const;
+
 private:
     // The command prefix that runs a program as the scheduler's user
     // (setpriv with `extra` options), or nothing when the test's user is it.

@@ -49,7 +49,16 @@ protected:
 
     ExpectedRecord Record() const { return {scheduler_->userName(), kTitle, "SN-QUEUE", "Dept. 7"}; }
 
-    bool LogHas(int job, const std::string& text) const { return scheduler_->JobLogShows(job, text); }
+    ::testing::AssertionResult LogHas(int job, const std::string& text) const
+    {
+        if (scheduler_->JobLogShows(job, text))
+            return ::testing::AssertionSuccess();
+        ::testing::AssertionResult missing = ::testing::AssertionFailure();
+        missing << "no line of job " << job << " holds \"" << text << "\"; its lines:";
+        for (const std::string& line : scheduler_->JobLogLines(job))
+            missing << "\n  " << line;
+        return missing;
+    }
 
     std::unique_ptr<PrintSystemRoot> root_;
     std::unique_ptr<PrivateScheduler> scheduler_;
