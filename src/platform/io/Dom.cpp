@@ -442,10 +442,13 @@ String Node::namespaceUri() const
 
 std::size_t Node::childCount() const
 {
-    std::size_t count = 0;
-    for (pugi::xml_node node = firstElement(pugi::xml_node(node_)); node; node = nextElement(node))
-        ++count;
-    return count;
+    pugi::xml_node node = countedLast_ != nullptr ? nextElement(pugi::xml_node(countedLast_))
+                                                  : firstElement(pugi::xml_node(node_));
+    for (; node; node = nextElement(node)) {
+        ++counted_;
+        countedLast_ = node.internal_object();
+    }
+    return counted_;
 }
 
 SmartPtr<Node> Node::child(std::size_t index) const

@@ -74,7 +74,8 @@ public:
     // when none is declared, and for a document node.
     String namespaceUri() const;
 
-    // Element children only: text, CDATA and comments are skipped.
+    // Element children only: text, CDATA and comments are skipped. Asking
+    // again costs constant time, plus the children appended since.
     std::size_t childCount() const;
     // The element child at index, from 0; null when out of range. Walking the
     // children in order costs constant time per step.
@@ -123,6 +124,10 @@ private:
     // position stays right while children are appended.
     mutable std::size_t cachedIndex_ = 0;
     mutable pugi::xml_node_struct* cachedChild_ = nullptr;
+    // The element children counted so far and the last of them: a count
+    // goes on from there, so asking again costs only what was appended since.
+    mutable std::size_t counted_ = 0;
+    mutable pugi::xml_node_struct* countedLast_ = nullptr;
 };
 
 } // namespace Tess::Dom

@@ -76,6 +76,27 @@ TEST(DomTest, ParsedDocumentNavigatesElementsOnly)
     EXPECT_EQ(ticket->child(0)->name(), "Feature");  // backwards after walking forwards
 }
 
+// A count that was asked for before stays right when children are appended
+// afterwards, through this handle or another handle on the same element.
+TEST(DomTest, ChildCountFollowsAppendsThroughAnyHandle)
+{
+    const auto document = Node::parseDocument("<list><a/>text<!-- note --><b/>tail</list>");
+    const auto list = document->child(0);
+    ASSERT_EQ(list->childCount(), 2u);
+
+    list->appendElement("c");
+    EXPECT_EQ(list->childCount(), 3u);
+    document->child(0)->appendElement("d");  // a second handle on the list
+    EXPECT_EQ(list->childCount(), 4u);
+    EXPECT_EQ(list->child(3)->name(), "d");
+    EXPECT_EQ(document->child(0)->childCount(), 4u);
+
+    const auto empty = list->child(0);
+    EXPECT_EQ(empty->childCount(), 0u);
+    empty->appendElement("inner");
+    EXPECT_EQ(empty->childCount(), 1u);
+}
+
 TEST(DomTest, ChildOutlivesEveryOtherHandle)
 {
     SmartPtr<Node> option;
