@@ -72,15 +72,16 @@ std::int32_t Pixels(double points, int pageNumber)
 
 } // namespace
 
-PageFrame FramePage(const PdfBox& cropBox, const PdfBox& mediaBox, long long rotate, int pageNumber)
+PageFrame FramePage(const PdfBox& cropBox, const PdfBox& mediaBox, long long rotate, int pageNumber,
+                    double userUnit)
 {
     const Rect visible = VisibleArea(cropBox, mediaBox, pageNumber);
     const int quarters = QuarterTurns(rotate, pageNumber);
     const bool sideways = quarters % 2 == 1;
 
     PageFrame frame;
-    frame.widthPx = Pixels(sideways ? visible.height() : visible.width(), pageNumber);
-    frame.heightPx = Pixels(sideways ? visible.width() : visible.height(), pageNumber);
+    frame.widthPx = Pixels((sideways ? visible.height() : visible.width()) * userUnit, pageNumber);
+    frame.heightPx = Pixels((sideways ? visible.width() : visible.height()) * userUnit, pageNumber);
 
     // The shown page's top-left corner, and its rightward and downward unit
     // steps, in default user space, for each clockwise quarter turn.
@@ -95,9 +96,10 @@ PageFrame FramePage(const PdfBox& cropBox, const PdfBox& mediaBox, long long rot
     };
     const Corner& corner = corners[quarters];
 
-    // The image's unit square: u to the right, v up from its last row.
-    const double width = frame.widthPx * kPointsPerInch / kPatternDpi;
-    const double height = frame.heightPx * kPointsPerInch / kPatternDpi;
+    // The image's unit square: u to the right, v up from its last row, in
+    // user space units.
+    const double width = frame.widthPx * kPointsPerInch / kPatternDpi / userUnit;
+    const double height = frame.heightPx * kPointsPerInch / kPatternDpi / userUnit;
     frame.matrix = {width * corner.rightX,
                     width * corner.rightY,
                     -height * corner.downX,

@@ -29,7 +29,11 @@ struct PageFrame {
 };
 
 // The frame of page `pageNumber` (1-based, for messages). `rotate` is the
-// page's /Rotate (clockwise, a multiple of 90, negative allowed). Throws
+// page's /Rotate (clockwise, a multiple of 90, negative allowed); `userUnit`
+// its /UserUnit, the size of a unit of its user space in points (default 1):
+// the boxes are in those units, and the pattern lands at 600 dpi on the
+// device whatever the unit. Throws
 // StampError when a number is not finite, the visible page has no area, a
 // side is over kLargestPageInches or the turn is not a multiple of 90.
-PageFrame FramePage(const PdfBox& cropBox, const PdfBox& mediaBox, long long rotate, int pageNumber);
+PageFrame FramePage(const PdfBox& cropBox, const PdfBox& mediaBox, long long rotate, int pageNumber,
+                    double userUnit = 1);

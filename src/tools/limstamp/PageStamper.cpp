@@ -8,6 +8,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,18 @@ PdfBox BoxOf(QPDFObjectHandle box, const char* name, int pageNumber)
     for (int i = 0; i < 4; ++i)
         numbers[static_cast<std::size_t>(i)] = box.getArrayItem(i).getNumericValue();
     return numbers;
+}
+
+// The page's /UserUnit: points per unit of its user space (1 when absent).
+double UserUnitOf(QPDFPageObjectHelper& page, int pageNumber)
+{
+    QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
+    if (unit.isNull())
+        return 1;
+    double value = 0;
+    if (!unit.getValueAsNumber(value) || !std::isfinite(value) || value <= 0)
+        throw StampError("page " + std::to_string(pageNumber) + ": /UserUnit is not a positive number");
+    return value;
 }
 
 long long RotationOf(QPDFPageObjectHelper& page, int pageNumber)
@@ -126,7 +139,7 @@ void PageStamper::Stamp(QPDFPageObjectHelper& page, int pageNumber)
 {
     const PageFrame frame = FramePage(BoxOf(page.getCropBox(), "crop box", pageNumber),
                                       BoxOf(page.getMediaBox(), "media box", pageNumber),
-                                      RotationOf(page, pageNumber), pageNumber);
+                                      RotationOf(page, pageNumber), pageNumber, UserUnitOf(page, pageNumber));
     const std::string drawing = DrawingOf(frame, NameOn(page, ImageFor(frame)));
     if (!overlay_) {
         page.addPageContents(SharedStream(drawing), true);

@@ -1,6 +1,7 @@
 // limstamp on its own: standard input to standard output, 5000 pages, cells
 // from a pattern list, and every kind of bad input refused with one line, a
 // non-zero exit and nothing left behind.
+#include "ImagePages.h"
 #include "RenderedPage.h"
 #include "tools/textpdf/TextPdf.h"
 
@@ -11,6 +12,7 @@
 #include "tools/limscan/reading/TrackingReader.h"
 
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -317,6 +320,52 @@ TEST(StampCommand, AnInterruptedRunLeavesNothingBehind)
         }
         EXPECT_TRUE(interrupted) << "no run was caught at work";
     }
+}
+
+// A page whose user space unit is 2 points: its pattern is as many pixels as
+// the page is at 600 dpi on the device, drawn at half as many user units, so
+// that one pattern pixel lands on one device pixel (single dots stay single).
+TEST(StampCommand, APagesUserUnitKeepsThePatternAt600DotsPerInch)
+{
+    TempDir dir;
+    WriteTextPdf(dir.file("plain.pdf"), {{297.5, 421.0, 0, std::nullopt, "Two points a unit"}});
+    {
+        QPDF pdf;
+        pdf.processFile(dir.file("plain.pdf").c_str());
+        QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().replaceKey("/UserUnit",
+                                                                                    QPDFObjectHandle::newInteger(2));
+        SaveDocument(pdf, dir.file("in.pdf"));
+    }
+    const ProgramResult run = RunProgram({LIMSTAMP, dir.file("in.pdf"), dir.file("out.pdf")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    QPDF stamped;
+    stamped.processFile(dir.file("out.pdf").c_str());
+    QPDFPageObjectHelper page = QPDFPageDocumentHelper(stamped).getAllPages().at(0);
+    QPDFObjectHandle xobjects = page.getAttribute("/Resources", false).getKey("/XObject");
+    ASSERT_TRUE(xobjects.isDictionary());
+    QPDFObjectHandle image = xobjects.getKey(*xobjects.getKeys().begin()).getDict();
+    // The A4 page's own size at 600 dpi: 595 x 842 points.
+    EXPECT_EQ(image.getKey("/Width").getIntValue(), 4958);
+    EXPECT_EQ(image.getKey("/Height").getIntValue(), 7017);
+    std::string contents;
+    for (QPDFObjectHandle& stream : page.getPageContents()) {
+        const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+        if (data->getSize() > 0)
+            contents.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    EXPECT_NE(contents.find("297.48 0 0 421.02 0 -0.02 cm"), std::string::npos) << contents;
+
+    // A unit that is not a positive number is refused with the page named.
+    {
+        QPDF pdf;
+        pdf.processFile(dir.file("plain.pdf").c_str());
+        QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().replaceKey("/UserUnit",
+                                                                                    QPDFObjectHandle::newInteger(0));
+        SaveDocument(pdf, dir.file("zero.pdf"));
+    }
+    const ProgramResult zero = RunProgram({LIMSTAMP, dir.file("zero.pdf"), dir.file("zero-out.pdf")});
+    EXPECT_EQ(zero.exitCode, 1);
+    EXPECT_EQ(zero.err, "limstamp: page 1: /UserUnit is not a positive number\n");
 }
 
 } // namespace
