@@ -5,18 +5,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class ScopedTrackingSources;
+struct PreparedGeneration;
 
-// The pattern images of one job, made by the plug-in's own generation: one
-// tracking record for the whole job (the machine is read once, so every page
-// carries the same date and time), one image per page size.
+// The pattern images of one job, made by the plug-in's own generation in
+// memory: one tracking record for the whole job (the machine is read once, so
+// every page carries the same date and time, and the same size always gives
+// the same image), one image per page size.
 class PagePatterns {
 public:
-    // Reads the tracking sources now; `settings.userName`, when given, names
-    // the user instead of the process user. Throws StampError when the
-    // pattern list cannot be read or no work directory can be made.
+    // Reads the tracking sources and the pattern list now; `settings.userName`,
+    // when given, names the user instead of the process user. Throws
+    // StampError when the pattern list cannot be read or gives no cells.
     explicit PagePatterns(const StampSettings& settings);
     ~PagePatterns();
     PagePatterns(const PagePatterns&) = delete;
@@ -29,11 +30,6 @@ public:
     std::string FlateMask(std::int32_t widthPx, std::int32_t heightPx);
 
 private:
-    std::string GenerateInto(std::int32_t widthPx, std::int32_t heightPx);
-    void ForgetPending();
-
-    StampSettings settings_;
     std::unique_ptr<ScopedTrackingSources> sources_;
-    std::string workDirectory_;  // the generation's output and pattern list live here
-    std::vector<int> pendingPlaces_;  // the folder and its files, kept for an interrupt (PendingFiles.h)
+    std::unique_ptr<PreparedGeneration> prepared_;
 };

@@ -1,7 +1,6 @@
 #include "tools/limstamp/PageStamper.h"
 
 #include "tools/limstamp/PageCover.h"
-#include "tools/limstamp/PagePatterns.h"
 #include "tools/limstamp/StampError.h"
 
 #include <qpdf/QPDF.hh>
@@ -112,8 +111,7 @@ QPDFObjectHandle PageStamper::ImageFor(const PageFrame& frame)
         return found->second;
 
     QPDFObjectHandle image = document_.newStream();
-    image.replaceStreamData(patterns_.FlateMask(frame.widthPx, frame.heightPx),
-                            QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    imageData_.Fill(image, frame.widthPx, frame.heightPx);
     QPDFObjectHandle dictionary = image.getDict();
     dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/limstamp/PageFrame.h"
+#include "tools/limstamp/PatternImageData.h"
 #include "tools/limstamp/StampReport.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -23,7 +24,7 @@ class QPDFPageObjectHelper;
 class PageStamper {
 public:
     PageStamper(QPDF& document, PagePatterns& patterns, bool overlay)
-        : document_(document), patterns_(patterns), overlay_(overlay)
+        : document_(document), imageData_(patterns), overlay_(overlay)
     {
     }
 
@@ -37,7 +38,7 @@ private:
     QPDFObjectHandle SharedStream(const std::string& text);
 
     QPDF& document_;
-    PagePatterns& patterns_;
+    PatternImageData imageData_;
     bool overlay_;
     std::map<std::pair<std::int32_t, std::int32_t>, QPDFObjectHandle> images_;
     std::map<std::string, QPDFObjectHandle> streams_;  // content streams by their text

@@ -10,10 +10,13 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cerrno>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,18 +39,128 @@ private:
     std::string path_;
 };
 
-// qpdf's output collected in memory.
-class StringPipeline : public Pipeline {
+// Where standard output's document is held until it is whole, so that a
+// failed write sends nothing: in memory up to kHeldInMemory bytes, past that
+// in a temporary file that has no name (an interrupted run leaves nothing).
+constexpr std::size_t kHeldInMemory = 16u << 20;
+constexpr std::size_t kHeldChunk = 1u << 20;
+
+std::string TemporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && folder[0] == '/' ? folder : "/tmp";
+}
+
+// A file for reading and writing that no folder names.
+int OpenUnnamedFile()
+{
+    const std::string folder = TemporaryFolder();
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        // A file system without unnamed files: a named one, unlinked at once.
+        std::string name = folder + "/limstamp.XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.c_str());
+    }
+    if (fd < 0)
+        throw StampError("cannot hold the document in a temporary file under " + folder + ": " +
+                         std::strerror(errno));
+    return fd;
+}
+
+void WriteAll(int fd, const unsigned char* data, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw StampError("cannot hold the document in a temporary file under " + TemporaryFolder() + ": " +
+                             Tess::Platform::describeWriteError(n < 0 ? errno : ENOSPC));
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+// Copies what `fd` holds from its current offset to standard output.
+void CopyDescriptorToStandardOutput(int fd, const std::string& name)
+{
+    std::string block(1 << 16, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw StampError("cannot read " + name + ": " + std::strerror(errno));
+        if (n == 0)
+            return;
+        WriteStandardOutput(std::string_view(block.data(), static_cast<std::size_t>(n)));
+    }
+}
+
+// qpdf's output held for standard output, as above.
+class HeldOutputPipeline : public Pipeline {
 public:
-    explicit StringPipeline(std::string& bytes) : Pipeline("memory", nullptr), bytes_(bytes) {}
+    HeldOutputPipeline() : Pipeline("held output", nullptr) {}
+    ~HeldOutputPipeline() override
+    {
+        if (file_ >= 0)
+            ::close(file_);
+    }
+    HeldOutputPipeline(const HeldOutputPipeline&) = delete;
+    HeldOutputPipeline& operator=(const HeldOutputPipeline&) = delete;
+
     void write(unsigned char const* data, size_t length) override
     {
-        bytes_.append(reinterpret_cast<const char*>(data), length);
+        if (file_ < 0 && heldBytes_ + length <= kHeldInMemory) {
+            Hold(data, length);
+            return;
+        }
+        if (file_ < 0) {
+            file_ = OpenUnnamedFile();
+            for (const std::string& chunk : held_)
+                WriteAll(file_, reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
+            std::vector<std::string>().swap(held_);
+        }
+        WriteAll(file_, data, length);
     }
     void finish() override {}
 
+    void SendToStandardOutput()
+    {
+        if (file_ < 0) {
+            for (const std::string& chunk : held_)
+                WriteStandardOutput(chunk);
+            return;
+        }
+        if (::lseek(file_, 0, SEEK_SET) != 0)
+            throw StampError("cannot read the document back from its temporary file: " + std::string(std::strerror(errno)));
+        CopyDescriptorToStandardOutput(file_, "the document's temporary file");
+    }
+
 private:
-    std::string& bytes_;
+    // In chunks of one size, not one block that grows: a large block copied
+    // as it grows and freed leaves the heap in pieces it cannot give back.
+    void Hold(unsigned char const* data, size_t length)
+    {
+        heldBytes_ += length;
+        while (length > 0) {
+            if (held_.empty() || held_.back().size() == kHeldChunk) {
+                held_.emplace_back();
+                held_.back().reserve(kHeldChunk);
+            }
+            std::string& chunk = held_.back();
+            const std::size_t part = std::min(length, kHeldChunk - chunk.size());
+            chunk.append(reinterpret_cast<const char*>(data), part);
+            data += part;
+            length -= part;
+        }
+    }
+
+    std::vector<std::string> held_;
+    std::size_t heldBytes_ = 0;
+    int file_ = -1;
 };
 
 void WriteWith(QPDF& document, const std::string& inputPath, const std::function<void(QPDFWriter&)>& setOutput)
@@ -94,10 +207,9 @@ void WritePdf(QPDF& document, const std::string& path, const std::string& inputP
         WriteFile(document, path, inputPath);
         return;
     }
-    std::string whole;
-    StringPipeline pipeline(whole);
+    HeldOutputPipeline pipeline;
     WriteWith(document, inputPath, [&](QPDFWriter& writer) { writer.setOutputPipeline(&pipeline); });
-    WriteStandardOutput(whole);
+    pipeline.SendToStandardOutput();
 }
 
 void CopyToStandardOutput(const std::string& path)
@@ -112,15 +224,5 @@ void CopyToStandardOutput(const std::string& path)
     } input{path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (input.fd < 0)
         throw StampError("cannot open " + path + ": " + std::strerror(errno));
-    std::string block(1 << 16, '\0');
-    for (;;) {
-        const ssize_t n = ::read(input.fd, block.data(), block.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw StampError("cannot read " + InputName(path) + ": " + std::strerror(errno));
-        if (n == 0)
-            return;
-        WriteStandardOutput(std::string_view(block.data(), static_cast<std::size_t>(n)));
-    }
+    CopyDescriptorToStandardOutput(input.fd, InputName(path));
 }

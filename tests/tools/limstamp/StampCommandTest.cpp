@@ -18,6 +18,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -294,7 +295,8 @@ TEST(StampCommand, AReaderThatGoesAwayIsAFailedWrite)
     EXPECT_EQ(run.err, "limstamp: cannot write standard output: Broken pipe\n");
 }
 
-// A run ended by a signal leaves no work folder and no file of its own, and
+// A run ended by a signal, while it makes the pattern or while it writes the
+// document, leaves no file of its own (it makes none under TMPDIR at all), and
 // the parent sees the signal. (A run that finishes before the signal is tried
 // again; whatever the timing nothing may stay.)
 TEST(StampCommand, AnInterruptedRunLeavesNothingBehind)
@@ -303,22 +305,37 @@ TEST(StampCommand, AnInterruptedRunLeavesNothingBehind)
     TempDir work;
     // A page 40 inches square: its pattern takes long enough to be caught.
     WriteTextPdf(dir.file("in.pdf"), {{2880.0, 2880.0, 0, std::nullopt, "Poster"}});
+    struct Moment {
+        const char* name;
+        std::function<bool(std::chrono::steady_clock::time_point)> reached;
+    };
+    const std::vector<Moment> moments = {
+        {"making the pattern",
+         [](std::chrono::steady_clock::time_point start) {
+             return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(100);
+         }},
+        {"writing the document",
+         [&](std::chrono::steady_clock::time_point) { return DirectoryEntries(dir.path()).size() > 1; }},
+    };
     for (const int signalNumber : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signalNumber);
-        bool interrupted = false;
-        for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
-            bool signalled = false;
-            const ProgramResult result =
-                RunProgramUntil({LIMSTAMP, dir.file("in.pdf"), dir.file("out.pdf")}, {{"TMPDIR", work.path()}},
-                                [&] { return !DirectoryEntries(work.path()).empty(); }, signalNumber, signalled);
-            EXPECT_TRUE(DirectoryEntries(work.path()).empty());
-            interrupted = signalled && result.exitCode == 128 + signalNumber;
-            if (interrupted) {
-                EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"in.pdf"});
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(std::to_string(signalNumber) + " while " + moment.name);
+            bool interrupted = false;
+            for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+                bool signalled = false;
+                const auto start = std::chrono::steady_clock::now();
+                const ProgramResult result = RunProgramUntil(
+                    {LIMSTAMP, dir.file("in.pdf"), dir.file("out.pdf")}, {{"TMPDIR", work.path()}},
+                    [&] { return moment.reached(start); }, signalNumber, signalled);
+                EXPECT_TRUE(DirectoryEntries(work.path()).empty());
+                interrupted = signalled && result.exitCode == 128 + signalNumber;
+                if (interrupted) {
+                    EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"in.pdf"});
+                }
+                ::unlink(dir.file("out.pdf").c_str());
             }
-            ::unlink(dir.file("out.pdf").c_str());
+            EXPECT_TRUE(interrupted) << "no run was caught at work";
         }
-        EXPECT_TRUE(interrupted) << "no run was caught at work";
     }
 }
 

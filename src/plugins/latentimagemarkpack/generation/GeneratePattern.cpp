@@ -60,6 +60,27 @@ bool CellsFromCatalogue(std::int32_t modelIndex, std::int32_t darkPattern, Patte
 
 } // namespace
 
+bool PrepareGeneration(std::int32_t modelIndex, std::int32_t darkPattern, const char* trackingText,
+                       const char* serialNumber, const char* extraText, const Tess::Path* patternList,
+                       PreparedGeneration& prepared)
+{
+    prepared.trackingText = toAnsi(trackingText);
+    prepared.serialNumber = serialNumber;
+    prepared.extraText = toAnsi(extraText);
+    if (prepared.extraText.size() > kExtraTextLimit)
+        prepared.extraText.resize(kExtraTextLimit);  // may split a double-byte character, as the slot expects bytes
+    return patternList != nullptr ? CellsFromPatternList(*patternList, modelIndex, darkPattern, prepared.cells)
+                                  : CellsFromCatalogue(modelIndex, darkPattern, prepared.cells);
+}
+
+DibBlock RenderPreparedPattern(PreparedGeneration& prepared, std::int32_t pageWidth, std::int32_t pageHeight,
+                               std::int32_t landscape)
+{
+    return renderPatternCanvas(prepared.trackingText.c_str(), prepared.serialNumber.c_str(),
+                               prepared.extraText.c_str(), pageWidth, pageHeight, landscape,
+                               CellsForRenderer(prepared.cells.remaining), CellsForRenderer(prepared.cells.vanishing));
+}
+
 void GeneratePattern(std::int32_t modelIndex, std::int32_t darkPattern, const char* trackingText,
                      const char16_t* outputPath, const char* serialNumber, const char* extraText,
                      std::int32_t pageWidth, std::int32_t pageHeight, std::int32_t landscape)
@@ -70,18 +91,13 @@ void GeneratePattern(std::int32_t modelIndex, std::int32_t darkPattern, const ch
         return;
     }
 
-    const Tess::String tracking = toAnsi(trackingText);
-    Tess::String extra = toAnsi(extraText);
-    if (extra.size() > kExtraTextLimit)
-        extra.resize(kExtraTextLimit);  // may split a double-byte character, as the slot expects bytes
-
     const Tess::Path patternList = Tess::Path::fromWide(output).parent().join(kPatternListFileName);
-    PatternCells cells;
-    const bool haveCells = IsPresent(patternList) ? CellsFromPatternList(patternList, modelIndex, darkPattern, cells)
-                                                  : CellsFromCatalogue(modelIndex, darkPattern, cells);
-    if (!haveCells)
+    PreparedGeneration prepared;
+    if (!PrepareGeneration(modelIndex, darkPattern, trackingText, serialNumber, extraText,
+                           IsPresent(patternList) ? &patternList : nullptr, prepared))
         return;
 
-    renderPatternImage(tracking.c_str(), outputPath, serialNumber, extra.c_str(), pageWidth, pageHeight, landscape,
-                       CellsForRenderer(cells.remaining), CellsForRenderer(cells.vanishing));
+    renderPatternImage(prepared.trackingText.c_str(), outputPath, serialNumber, prepared.extraText.c_str(),
+                       pageWidth, pageHeight, landscape, CellsForRenderer(prepared.cells.remaining),
+                       CellsForRenderer(prepared.cells.vanishing));
 }

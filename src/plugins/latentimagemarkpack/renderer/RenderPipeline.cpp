@@ -44,16 +44,15 @@ std::string WordMaskFailureText(WordMaskFailure failure)
 
 } // namespace
 
-bool CSettingDlg::GeneratePatternImage(const char* tracking, const char16_t* outputPath,
-                                       const char* serial, const char* extra, std::int32_t pageWidth,
-                                       std::int32_t pageHeight, std::int32_t landscape,
-                                       const std::int32_t* backgroundCells, const std::int32_t* wordCells)
+DibBlock CSettingDlg::RenderPatternCanvas(const char* tracking, const char* serial, const char* extra,
+                                          std::int32_t pageWidth, std::int32_t pageHeight, std::int32_t landscape,
+                                          const std::int32_t* backgroundCells, const std::int32_t* wordCells)
 {
     try {
         TrackingRecord record;
         if (!CollectTrackingData(*this, record)) {
             FailGeneration("the tracking data could not be collected");
-            return false;
+            return {};
         }
         CopyCallTexts(record, tracking, serial, extra);
 
@@ -62,7 +61,7 @@ bool CSettingDlg::GeneratePatternImage(const char* tracking, const char16_t* out
         DibBlock canvas = CreateCanvas(width, height);
         if (canvas.empty()) {
             FailGeneration(CanvasFailure(width, height));
-            return false;
+            return {};
         }
 
         // The state is large (mask accessor, record, payload area): keep it off the stack.
@@ -74,21 +73,33 @@ bool CSettingDlg::GeneratePatternImage(const char* tracking, const char16_t* out
         WordMaskFailure maskFailure = WordMaskFailure::None;
         if (!BuildWordMask(*state, WordLines::Touching, &maskFailure)) {
             FailGeneration(WordMaskFailureText(maskFailure));
-            return false;
+            return {};
         }
         if (LayoutPattern(*state, backgroundCells, wordCells) <= 0) {
             FailGeneration("the pattern could not be laid out on the page");
-            return false;
+            return {};
         }
-        if (WriteCanvasFile(canvas.data(), outputPath) == 0) {
-            FailGeneration(std::string("cannot write the pattern file: ") + Tess::Platform::describeWriteError(errno));
-            return false;
-        }
-        return true;
+        return canvas;
     } catch (const std::bad_alloc&) {
         FailGeneration("out of memory");
+        return {};
+    }
+}
+
+bool CSettingDlg::GeneratePatternImage(const char* tracking, const char16_t* outputPath,
+                                       const char* serial, const char* extra, std::int32_t pageWidth,
+                                       std::int32_t pageHeight, std::int32_t landscape,
+                                       const std::int32_t* backgroundCells, const std::int32_t* wordCells)
+{
+    const DibBlock canvas =
+        RenderPatternCanvas(tracking, serial, extra, pageWidth, pageHeight, landscape, backgroundCells, wordCells);
+    if (canvas.empty())
+        return false;
+    if (WriteCanvasFile(canvas.data(), outputPath) == 0) {
+        FailGeneration(std::string("cannot write the pattern file: ") + Tess::Platform::describeWriteError(errno));
         return false;
     }
+    return true;
 }
 
 void renderPatternImage(const char* trackingText, const char16_t* outputPath, const char* serialNumber,
@@ -101,5 +112,19 @@ void renderPatternImage(const char* trackingText, const char16_t* outputPath, co
                                     landscape, backgroundCells, wordCells);
     } catch (...) {
         // A failed render shows only as the missing pattern file.
+    }
+}
+
+DibBlock renderPatternCanvas(const char* trackingText, const char* serialNumber, const char* extraText,
+                             std::int32_t pageWidth, std::int32_t pageHeight, std::int32_t landscape,
+                             const std::int32_t* backgroundCells, const std::int32_t* wordCells)
+{
+    try {
+        CSettingDlg holder;
+        return holder.RenderPatternCanvas(trackingText, serialNumber, extraText, pageWidth, pageHeight, landscape,
+                                          backgroundCells, wordCells);
+    } catch (const std::bad_alloc&) {
+        FailGeneration("out of memory");
+        return {};
     }
 }

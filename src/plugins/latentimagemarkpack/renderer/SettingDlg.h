@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/FrameAllocator.h"
+#include "plugins/latentimagemarkpack/renderer/DibBlock.h"
 
 #include <cstdint>
 
@@ -23,6 +24,13 @@ public:
                               const char* extra, std::int32_t pageWidth, std::int32_t pageHeight,
                               std::int32_t landscape, const std::int32_t* backgroundCells,
                               const std::int32_t* wordCells);
+
+    // The same render up to the finished canvas, which is returned instead
+    // of written (a 1-bit DibBlock, see PatternCanvas.h); empty on failure,
+    // with the reason given to FailGeneration.
+    DibBlock RenderPatternCanvas(const char* tracking, const char* serial, const char* extra,
+                                 std::int32_t pageWidth, std::int32_t pageHeight, std::int32_t landscape,
+                                 const std::int32_t* backgroundCells, const std::int32_t* wordCells);
 
     std::int32_t optionFlag = 0;      // not used by the render output
     Tess::String extraText;           // cut to 64 characters into the record when not empty
