@@ -21,8 +21,13 @@ void PutLine(std::ostream& err, const std::string& line)
 
 std::string Summary(const StampReport& report)
 {
-    return "stamped " + std::to_string(report.pages) + (report.pages == 1 ? " page" : " pages") + " with " +
-           std::to_string(report.images) + (report.images == 1 ? " pattern image" : " pattern images");
+    std::string summary = "stamped " + std::to_string(report.pages) + (report.pages == 1 ? " page" : " pages") +
+                          " with " + std::to_string(report.images) +
+                          (report.images == 1 ? " pattern image" : " pattern images");
+    if (report.earlierPatterns > 0)
+        summary += ", replacing " + std::to_string(report.earlierPatterns) +
+                   (report.earlierPatterns == 1 ? " earlier pattern image" : " earlier pattern images");
+    return summary;
 }
 
 // One line for each page whose own content hides the pattern laid under it;

@@ -1,6 +1,8 @@
 #include "tools/limstamp/PageStamper.h"
 
+#include "tools/limstamp/EarlierPatterns.h"
 #include "tools/limstamp/PageCover.h"
+#include "tools/limstamp/PatternImageMark.h"
 #include "tools/limstamp/StampError.h"
 
 #include <qpdf/QPDF.hh>
@@ -12,9 +14,6 @@
 #include <string>
 
 namespace {
-
-// Image names on a page start so.
-constexpr char kImageNamePrefix[] = "/LimPattern";
 
 PdfBox BoxOf(QPDFObjectHandle box, const char* name, int pageNumber)
 {
@@ -86,9 +85,9 @@ std::string NameOn(QPDFPageObjectHelper& page, QPDFObjectHandle image)
     for (const std::string& key : xobjects.getKeys())
         if (xobjects.getKey(key).getObjGen() == image.getObjGen())
             return key;
-    std::string name = kImageNamePrefix;
+    std::string name = kPatternImageNamePrefix;
     for (int suffix = 1; xobjects.hasKey(name); ++suffix)
-        name = kImageNamePrefix + std::to_string(suffix);
+        name = kPatternImageNamePrefix + std::to_string(suffix);
     xobjects.replaceKey(name, image);
     return name;
 }
@@ -121,6 +120,7 @@ QPDFObjectHandle PageStamper::ImageFor(const PageFrame& frame)
     dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(1));
     // A 0 bit paints (a dot), a 1 bit leaves the page as it is.
     dictionary.replaceKey("/Decode", QPDFObjectHandle::parse("[0 1]"));
+    dictionary.replaceKey(kPatternImageMarkKey, QPDFObjectHandle::newBool(true));
     images_.emplace(size, image);
     return image;
 }
@@ -151,8 +151,9 @@ void PageStamper::Stamp(QPDFPageObjectHelper& page, int pageNumber)
 
 StampReport StampAllPages(QPDF& document, PagePatterns& patterns, bool overlay)
 {
-    PageStamper stamper(document, patterns, overlay);
     StampReport report;
+    report.earlierPatterns = EmptyEarlierPatterns(document);
+    PageStamper stamper(document, patterns, overlay);
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages()) {
         ++report.pages;
         if (!overlay && OpaqueImageCoversPage(document, page))

@@ -16,6 +16,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <cctype>
 #include <chrono>
@@ -94,6 +95,51 @@ TEST(StampCommand, TakesTheCellsFromAPatternList)
     EXPECT_TRUE(ReadTracking(page, PatternListCellPairs(dir.file("list.xml"))).found);
     // The list is only read: it stays beside the documents, and nothing else is added.
     EXPECT_EQ(DirectoryEntries(dir.path()), (std::vector<std::string>{"in.pdf", "list.xml", "out.pdf", "page.pbm"}));
+}
+
+// A document stamped before is stamped again with the new record in place of
+// the old one: the earlier pattern image draws nothing any more, whether it
+// carries its mark or was laid before marks existed, under or over the page.
+TEST(StampCommand, AStampedDocumentGetsTheNewPatternInPlaceOfTheOld)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> firstOptions;
+        bool dropMark;  // as an earlier limstamp wrote it
+    };
+    const std::vector<Case> cases = {
+        {"under the page", {}, false},
+        {"over the page", {"--overlay"}, false},
+        {"without the mark", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteTextPdf(dir.file("in.pdf"), {A4Page("Stamped twice")});
+        std::vector<std::string> first{LIMSTAMP, "--model", "12", "--dark", "--tracking", "First"};
+        first.insert(first.end(), c.firstOptions.begin(), c.firstOptions.end());
+        first.insert(first.end(), {dir.file("in.pdf"), dir.file("once.pdf")});
+        const ProgramResult once = RunProgram(first);
+        ASSERT_EQ(once.exitCode, 0) << once.err;
+        if (c.dropMark) {
+            QPDF pdf;
+            pdf.processFile(dir.file("once.pdf").c_str());
+            for (QPDFObjectHandle object : pdf.getAllObjects())
+                if (object.isStream() && object.getDict().hasKey("/LimPatternImage"))
+                    object.getDict().removeKey("/LimPatternImage");
+            QPDFWriter writer(pdf, dir.file("once.pdf").c_str());
+            writer.write();
+        }
+
+        const ProgramResult twice = RunProgram({LIMSTAMP, "--model", "12", "--dark", "--tracking", "Second",
+                                                dir.file("once.pdf"), dir.file("twice.pdf")});
+        ASSERT_EQ(twice.exitCode, 0) << twice.err;
+        EXPECT_EQ(twice.err, "");
+        const TrackingRead read = ReadTracking(RenderPdfPage(dir, dir.file("twice.pdf"), 1, "page"),
+                                               {CatalogueCellPair(12, 1)});
+        ASSERT_TRUE(read.found) << read.failure;
+        EXPECT_EQ(read.fields.trackingText, "Second");
+    }
 }
 
 struct BadInput {

@@ -121,6 +121,23 @@ TEST_F(StampFilter, LipOnStampsWithTheJobsUserAndTitle)
     EXPECT_EQ(read.fields.serialNumber, "SN123");
 }
 
+// A job that is itself a stamped document (printed to a file and printed
+// again) carries the new job's record alone, and the job's line says so.
+TEST_F(StampFilter, AStampedDocumentPrintedAgainCarriesTheNewJobsRecord)
+{
+    const ProgramResult first = Filter("LipOn=On EnhancedLIPTrackingData=first LimModel=3");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    WriteFileBytes(dir_.file("stamped.pdf"), first.out);
+
+    const ProgramResult again = Filter("LipOn=On EnhancedLIPTrackingData=again LimModel=3", {}, "stamped.pdf");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.err,
+              "INFO: limstamp: job 42: stamped 1 page with 1 pattern image, replacing 1 earlier pattern image\n");
+    const TrackingRead read = ReadOutput(again, CatalogueCellPair(3, 0));
+    ASSERT_TRUE(read.found) << read.failure;
+    EXPECT_EQ(read.fields.trackingText, "again");
+}
+
 TEST_F(StampFilter, OptionsTheJobLeavesOutComeFromThePrinter)
 {
     WriteFileBytes(dir_.file("printer.ppd"), kPrinterDescription);
