@@ -35,10 +35,9 @@ std::string Summary(const StampReport& report)
 void WarnCoveredPages(const StampReport& report, const std::string& prefix, const std::string& remedy,
                       std::ostream& err)
 {
-    for (const int page : report.coveredPages)
-        PutLine(err, prefix + "page " + std::to_string(page) +
-                         ": an opaque image covers the page and hides the pattern under it; " + remedy +
-                         " draws the pattern on top");
+    for (const CoveredPage& covered : report.coveredPages)
+        PutLine(err, prefix + "page " + std::to_string(covered.page) + ": " + CoveringText(covered.covering) +
+                         " covers the page and hides the pattern under it; " + remedy + " draws the pattern on top");
 }
 
 int RunStandalone(const std::vector<std::string>& arguments, std::ostream& err)

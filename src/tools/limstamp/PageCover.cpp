@@ -40,19 +40,43 @@ bool IsOpaqueImage(QPDFObjectHandle xobject)
            !dictionary.hasKey("/Mask") && !dictionary.hasKey("/SMask") && !dictionary.hasKey("/SMaskInData");
 }
 
+// The part of the graphics state the check follows.
+struct DrawingState {
+    QPDFMatrix ctm;
+    bool opaque = true;  // paint replaces what is under it (no constant alpha below 1, the normal blend mode)
+};
+
+// Whether painting under the graphics state parameters `parameters` (an
+// ExtGState dictionary) replaces what is under it, given that it did so before.
+bool PaintsOpaque(QPDFObjectHandle parameters, bool before)
+{
+    if (!parameters.isDictionary())
+        return before;
+    bool opaque = before;
+    double alpha = 1;
+    if (parameters.getKey("/ca").getValueAsNumber(alpha))
+        opaque = alpha >= 1;
+    QPDFObjectHandle blend = parameters.getKey("/BM");
+    if (blend.isArray() && blend.getArrayNItems() > 0)
+        blend = blend.getArrayItem(0);
+    if (blend.isName())
+        opaque = opaque && (blend.getName() == "/Normal" || blend.getName() == "/Compatible");
+    return opaque;
+}
+
 // Follows one content stream (the page's or a form's), the graphics state's
-// matrix with it, and notes the largest share of the page one opaque image
-// covers.
+// matrix and opacity with it, and notes whether one opaque image, or one
+// rectangle filled opaque, covers kCoveringShare of the page.
 class CoverFinder : public QPDFObjectHandle::ParserCallbacks {
 public:
-    CoverFinder(const Area& page, QPDFObjectHandle resources, const QPDFMatrix& start, std::set<QPDFObjGen>& forms,
+    CoverFinder(const Area& page, QPDFObjectHandle resources, const DrawingState& start, std::set<QPDFObjGen>& forms,
                 int depth)
         : page_(page), resources_(resources), forms_(forms), depth_(depth)
     {
         stack_.push_back(start);
     }
 
-    bool covered() const { return covered_; }
+    PageCovering covering() const { return covering_; }
 
     void handleObject(QPDFObjectHandle object) override
     {
@@ -68,13 +92,21 @@ public:
                 stack_.pop_back();
         } else if (op == "cm") {
             Concatenate();
+        } else if (op == "gs" && operands_.size() == 1 && operands_[0].isName()) {
+            SetParameters(operands_[0].getName());
         } else if (op == "Do" && operands_.size() == 1 && operands_[0].isName()) {
             Draw(operands_[0].getName());
         } else if (op == "ID") {
             inlineMask_ = InlineIsMask();
         } else if (op == "EI") {
-            if (!inlineMask_)
-                Note(stack_.back());
+            if (!inlineMask_ && stack_.back().opaque)
+                Note(stack_.back().ctm, PageCovering::OpaqueImage);
+        } else if (op == "re") {
+            AddRectangle();
+        } else if (op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" || op == "b" || op == "b*") {
+            Fill();
+        } else if (op == "n" || op == "S" || op == "s") {
+            rectangles_.clear();
         }
         operands_.clear();
     }
@@ -91,8 +123,40 @@ private:
             if (!operands_[i].getValueAsNumber(m[i]))
                 return;
         }
-        QPDFMatrix& ctm = stack_.back();
-        ctm.concat(QPDFMatrix(m[0], m[1], m[2], m[3], m[4], m[5]));
+        stack_.back().ctm.concat(QPDFMatrix(m[0], m[1], m[2], m[3], m[4], m[5]));
+    }
+
+    void SetParameters(const std::string& name)
+    {
+        if (!resources_.isDictionary())
+            return;
+        QPDFObjectHandle states = resources_.getKey("/ExtGState");
+        if (states.isDictionary())
+            stack_.back().opaque = PaintsOpaque(states.getKey(name), stack_.back().opaque);
+    }
+
+    // A rectangle of the path being built, in the page's space.
+    void AddRectangle()
+    {
+        if (operands_.size() != 4)
+            return;
+        double r[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!operands_[i].getValueAsNumber(r[i]))
+                return;
+        }
+        const QPDFObjectHandle::Rectangle box = stack_.back().ctm.transformRectangle(
+            QPDFObjectHandle::Rectangle(std::min(r[0], r[0] + r[2]), std::min(r[1], r[1] + r[3]),
+                                        std::max(r[0], r[0] + r[2]), std::max(r[1], r[1] + r[3])));
+        rectangles_.push_back(Area{box.llx, box.lly, box.urx, box.ury});
+    }
+
+    void Fill()
+    {
+        if (stack_.back().opaque)
+            for (const Area& area : rectangles_)
+                Note(area, PageCovering::FilledArea);
+        rectangles_.clear();
     }
 
     // An inline image's own entries come as the operands of ID.
@@ -114,7 +178,8 @@ private:
             return;
         QPDFObjectHandle xobject = xobjects.getKey(name);
         if (IsOpaqueImage(xobject)) {
-            Note(stack_.back());
+            if (stack_.back().opaque)
+                Note(stack_.back().ctm, PageCovering::OpaqueImage);
         } else if (xobject.isFormXObject()) {
             FollowForm(xobject);
         }
@@ -124,55 +189,75 @@ private:
     {
         if (depth_ >= kFormDepthLimit || !forms_.insert(form.getObjGen()).second)
             return;
-        QPDFMatrix matrix = stack_.back();
+        DrawingState state = stack_.back();
         QPDFObjectHandle formMatrix = form.getDict().getKey("/Matrix");
         if (formMatrix.isMatrix())
-            matrix.concat(QPDFMatrix(formMatrix.getArrayAsMatrix()));
+            state.ctm.concat(QPDFMatrix(formMatrix.getArrayAsMatrix()));
         QPDFObjectHandle resources = form.getDict().getKey("/Resources");
-        CoverFinder inner(page_, resources.isDictionary() ? resources : resources_, matrix, forms_, depth_ + 1);
+        CoverFinder inner(page_, resources.isDictionary() ? resources : resources_, state, forms_, depth_ + 1);
         QPDFPageObjectHelper(form).parseContents(&inner);
-        covered_ = covered_ || inner.covered();
+        if (covering_ == PageCovering::None)
+            covering_ = inner.covering();
         forms_.erase(form.getObjGen());
     }
 
     // An image fills its unit square under the current matrix.
-    void Note(const QPDFMatrix& ctm)
+    void Note(const QPDFMatrix& ctm, PageCovering what)
     {
         const QPDFObjectHandle::Rectangle square = ctm.transformRectangle(QPDFObjectHandle::Rectangle(0, 0, 1, 1));
-        const Area image{square.llx, square.lly, square.urx, square.ury};
+        Note(Area{square.llx, square.lly, square.urx, square.ury}, what);
+    }
+
+    // The first thing found covering the page is the one the warning names.
+    void Note(const Area& painted, PageCovering what)
+    {
         const double pageArea = (page_.urx - page_.llx) * (page_.ury - page_.lly);
-        if (pageArea > 0 && Overlap(image, page_) >= kCoveringShare * pageArea)
-            covered_ = true;
+        if (covering_ == PageCovering::None && pageArea > 0 && Overlap(painted, page_) >= kCoveringShare * pageArea)
+            covering_ = what;
     }
 
     Area page_;
     QPDFObjectHandle resources_;
     std::set<QPDFObjGen>& forms_;
     int depth_;
-    std::vector<QPDFMatrix> stack_;
+    std::vector<DrawingState> stack_;
     std::vector<QPDFObjectHandle> operands_;
+    std::vector<Area> rectangles_;  // of the path being built
     bool inlineMask_ = false;
-    bool covered_ = false;
+    PageCovering covering_ = PageCovering::None;
 };
 
 } // namespace
 
-bool OpaqueImageCoversPage(QPDF& document, QPDFPageObjectHelper& page)
+PageCovering WhatCoversPage(QPDF& document, QPDFPageObjectHelper& page)
 {
     const bool hadWarnings = document.anyWarnings();
-    bool covered = false;
+    PageCovering covering = PageCovering::None;
     try {
         const QPDFObjectHandle::Rectangle box = page.getCropBox().getArrayAsRectangle();
         const Area area{std::min(box.llx, box.urx), std::min(box.lly, box.ury), std::max(box.llx, box.urx),
                         std::max(box.lly, box.ury)};
         std::set<QPDFObjGen> forms;
-        CoverFinder finder(area, page.getAttribute("/Resources", false), QPDFMatrix(), forms, 0);
+        CoverFinder finder(area, page.getAttribute("/Resources", false), DrawingState{}, forms, 0);
         page.parseContents(&finder);
-        covered = finder.covered();
+        covering = finder.covering();
     } catch (const std::exception&) {
-        covered = false;
+        covering = PageCovering::None;
     }
     if (!hadWarnings)
         document.getWarnings();  // the check's own reading, not the document's verdict
-    return covered;
+    return covering;
+}
+
+const char* CoveringText(PageCovering covering)
+{
+    switch (covering) {
+    case PageCovering::OpaqueImage:
+        return "an opaque image";
+    case PageCovering::FilledArea:
+        return "an opaque filled area";
+    case PageCovering::None:
+        break;
+    }
+    return "nothing";
 }

@@ -156,8 +156,10 @@ StampReport StampAllPages(QPDF& document, PagePatterns& patterns, bool overlay)
     PageStamper stamper(document, patterns, overlay);
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages()) {
         ++report.pages;
-        if (!overlay && OpaqueImageCoversPage(document, page))
-            report.coveredPages.push_back(report.pages);
+        if (!overlay) {
+            if (const PageCovering covering = WhatCoversPage(document, page); covering != PageCovering::None)
+                report.coveredPages.push_back({report.pages, covering});
+        }
         stamper.Stamp(page, report.pages);
     }
     report.images = stamper.images();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,9 +151,60 @@ TEST(PageCover, FindsTheOpaqueImagesThatCoverThePage)
         QPDF pdf;
         pdf.emptyPDF();
         QPDFPageObjectHelper page = c.page(pdf);
-        EXPECT_EQ(OpaqueImageCoversPage(pdf, page), c.covered);
+        EXPECT_EQ(WhatCoversPage(pdf, page), c.covered ? PageCovering::OpaqueImage : PageCovering::None);
         EXPECT_FALSE(pdf.anyWarnings());
     }
+}
+
+// A page with graphics state parameters /Clear (constant alpha 0.5) and
+// /Multiply (the multiply blend mode), drawn by `content`.
+QPDFPageObjectHelper AddPageWithStates(QPDF& pdf, const std::string& content,
+                                       const std::map<std::string, QPDFObjectHandle>& xobjects = {})
+{
+    QPDFPageObjectHelper page = AddDrawnPage(pdf, content, xobjects);
+    page.getObjectHandle().getKey("/Resources").replaceKey(
+        "/ExtGState", QPDFObjectHandle::parse("<< /Clear << /ca 0.5 >> /Multiply << /BM /Multiply >> >>"));
+    return page;
+}
+
+struct PaintCase {
+    const char* name;
+    std::string content;
+    PageCovering covering;
+};
+
+// Filled rectangles hide the pattern as images do, white ones included; what
+// is drawn with a constant alpha below 1 or blended lets it show.
+TEST(PageCover, FindsTheFilledAreasThatCoverThePageAndLetsTransparentPaintBe)
+{
+    const std::vector<PaintCase> cases = {
+        {"white rectangle filled over the page", "1 g 0 0 595 842 re f", PageCovering::FilledArea},
+        {"filled even-odd and stroked", "0.5 g 0 0 595 842 re B*", PageCovering::FilledArea},
+        {"rectangle written from its top right corner", "1 g 595 842 -595 -842 re f", PageCovering::FilledArea},
+        {"small rectangle scaled to the page", "q 5.95 0 0 8.42 0 0 cm 0 0 100 100 re f Q", PageCovering::FilledArea},
+        {"rectangle stroked only", "0 0 595 842 re S", PageCovering::None},
+        {"rectangle made the clip", "0 0 595 842 re W n 1 g 0 0 10 10 re f", PageCovering::None},
+        {"rectangle over half the page", "1 g 0 0 595 421 re f", PageCovering::None},
+        {"filled at constant alpha 0.5", "/Clear gs 1 g 0 0 595 842 re f", PageCovering::None},
+        {"filled in the multiply blend mode", "/Multiply gs 1 g 0 0 595 842 re f", PageCovering::None},
+        {"alpha undone by Q before the fill", "q /Clear gs Q 1 g 0 0 595 842 re f", PageCovering::FilledArea},
+        {"image at constant alpha 0.5", "/Clear gs q 595 0 0 842 0 0 cm /Im Do Q", PageCovering::None},
+        {"image first, then a fill", "q 595 0 0 842 0 0 cm /Im Do Q 1 g 0 0 595 842 re f", PageCovering::OpaqueImage},
+    };
+    for (const PaintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFPageObjectHelper page = AddPageWithStates(pdf, c.content, {{"/Im", GreyImage(pdf)}});
+        EXPECT_EQ(WhatCoversPage(pdf, page), c.covering);
+        EXPECT_FALSE(pdf.anyWarnings());
+    }
+
+    // pdftopdf's output: the filled page a form on the sheet.
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageObjectHelper sheet = AddSheetOfForms(pdf, DrawnPage(pdf, "1 g 0 0 595 842 re f"), {kA4});
+    EXPECT_EQ(WhatCoversPage(pdf, sheet), PageCovering::FilledArea);
 }
 
 constexpr char kTracking[] = "Cover 31";
