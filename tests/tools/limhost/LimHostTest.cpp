@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,14 +128,15 @@ TEST(LimHostTest, EnsurePatternsCreatesTheUsersFileOnce)
 }
 
 // A limhost ui run of a script kept beside the tests; one JSON object a line.
-std::vector<json> RunUi(const std::string& script, std::vector<std::string> options = {})
+std::vector<json> RunUi(const std::string& script, std::vector<std::string> options = {},
+                        const std::map<std::string, std::string>& environment = {})
 {
     TempDir dir;
-    std::vector<std::string> arguments = {"--user-path", dir.path(), "--registry", dir.file("registry")};
+    std::vector<std::string> arguments = {LIMHOST, "--user-path", dir.path(), "--registry", dir.file("registry")};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back("ui");
     arguments.push_back(std::string(UI_SCRIPTS) + "/" + script);
-    const ProgramResult run = LimHost(arguments);
+    const ProgramResult run = RunProgram(arguments, environment);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<json> lines;
     std::istringstream out(run.out);
@@ -167,6 +169,32 @@ TEST(LimHostUiTest, TheEnhancedDialogAcceptedStoresItsValuesAndTheSerialNumber)
     EXPECT_EQ(last["device_queries"], 1);
     EXPECT_EQ(last["generic_edits"], 0);
     EXPECT_EQ(last["list"].back(), json::array({"Enhanced", "LIPENHANCED"}));
+}
+
+// Characters outside the Basic Multilingual Plane are kept whole, and the
+// tracking text's limit of 32 bytes in the ANSI code page counts each as the
+// code page measures it: one byte for its default character in 1252, four in
+// UTF-8. limhost gui must give the same lines (LimHostGuiTest).
+TEST(LimHostUiTest, TextOutsideTheBasicPlaneIsTypedWholeAndMeasuredInTheCodePage)
+{
+    const std::string digits = "0123456789012345678901234567890";  // 31 bytes in either code page
+    const struct {
+        const char* codePage;
+        std::string cut;  // what the text of 31 digits, U+1F600, U+20BB7 and "xyz" keeps
+    } cases[] = {
+        {"1252", digits + "\U0001F600"},
+        {"65001", digits},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        const std::vector<json> lines = RunUi("enhanced_wide_text.jsonl", {}, {{"LIM_ANSI_CODEPAGE", c.codePage}});
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[2]["controls"]["LIPEnhanced_txtSuppTrackInfo"]["text"], "A\U0001F600B\U00020BB7C");
+        EXPECT_EQ(lines[2]["settings"]["EnhancedLIPTrackingData"], "A\U0001F600B\U00020BB7C");
+        EXPECT_EQ(lines[3]["controls"]["LIPEnhanced_txtSuppTrackInfo"]["text"], c.cut);
+        EXPECT_EQ(lines[4]["window"], "LipPage");
+        EXPECT_EQ(lines[4]["settings"]["EnhancedLIPTrackingData"], c.cut);
+    }
 }
 
 TEST(LimHostUiTest, TheEnhancedDialogCancelledPutsTheValuesBack)
