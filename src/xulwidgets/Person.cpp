@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -72,8 +73,20 @@ void Person::Click(QWidget* widget)
 
 void Person::Type(QWidget* widget, const QString& text)
 {
-    for (const QChar c : text)
-        SendKey(widget, KeyOf(c), Qt::NoModifier, QString(c));
+    // A character outside the Basic Multilingual Plane is one key with both
+    // halves of its surrogate pair: a lone half is no text the widget takes.
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        SendKey(widget, KeyOf(text.at(i)), Qt::NoModifier, text.mid(i, units));
+        i += units;
+    }
+}
+
+void Person::Enter(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
 }
 
 void Person::DismissHelp()
@@ -106,9 +119,13 @@ void Person::perform(const Tess::UserAction& action)
         QLineEdit* edit = FaceOf<TextBoxFace>(window, action.id).edit();
         edit->setFocus();
         SendKey(edit, Qt::Key_A, Qt::ControlModifier);
+        // The new text in one edit, so that the text box's handlers see the
+        // change limhost ui makes: key by key, a limit would cut the text at
+        // every key and a shorter character after a refused one could still fit.
         if (action.text.empty())
             SendKey(edit, Qt::Key_Delete, Qt::NoModifier);
-        Type(edit, ToQString(action.text));
+        else
+            Enter(edit, ToQString(action.text));
         break;
     }
     case Kind::Check: {

@@ -1,6 +1,7 @@
 // The page and the enhanced dialog on real Qt widgets (offscreen), driven by
 // mouse clicks and key presses as a person would.
 #include "plugins/latentimagemarkpack/plugin/PageSession.h"
+#include "support/ScopedEnv.h"
 #include "xulwidgets/ControlFaces.h"
 #include "xulwidgets/FrontEnd.h"
 #include "xulwidgets/Person.h"
@@ -73,20 +74,36 @@ protected:
     std::deque<std::function<void()>> steps_;
 };
 
-TEST_F(WidgetPage, FortyCharactersTypedIntoTheLineEditLeaveThirtyTwo)
+// Key by key into the tracking text, which keeps 32 bytes in code page 1252:
+// a character outside the Basic Multilingual Plane is one key, and one byte.
+TEST_F(WidgetPage, TextTypedKeyByKeyIntoTheLineEditKeepsThirtyTwoBytes)
 {
-    QString shown;
-    duringDialog([&] {
-        QLineEdit* edit = face<XulWidgets::TextBoxFace>(kText).edit();
-        edit->setFocus();
-        XulWidgets::Person::Type(edit, QStringLiteral("0123456789012345678901234567890123456789"));
-        shown = edit->text();
-    });
-    duringDialog([&] { click("but_VerInf"); });  // a nested dialog, closed by its close box when the steps run out
-    duringDialog([&] { act(Action(Tess::UserAction::Kind::Accept)); });
-    click(kEdit);
-    EXPECT_EQ(shown, QStringLiteral("01234567890123456789012345678901"));
-    EXPECT_EQ(page_.host->settings()->lookup("EnhancedLIPTrackingData"), Tess::Value("01234567890123456789012345678901"));
+    const ScopedEnv codePage("LIM_ANSI_CODEPAGE", "1252");
+    const struct {
+        const char16_t* typed;
+        const char16_t* kept;
+    } cases[] = {
+        {u"0123456789012345678901234567890123456789", u"01234567890123456789012345678901"},
+        {u"A\U0001F600B\U00020BB7C", u"A\U0001F600B\U00020BB7C"},
+        {u"0123456789012345678901234567890\U0001F600xyz", u"0123456789012345678901234567890\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        const QString kept = QString::fromUtf16(c.kept);
+        SCOPED_TRACE(kept.toStdString());
+        QString shown;
+        duringDialog([&] {
+            QLineEdit* edit = face<XulWidgets::TextBoxFace>(kText).edit();
+            edit->setFocus();
+            edit->selectAll();
+            XulWidgets::Person::Type(edit, QString::fromUtf16(c.typed));
+            shown = edit->text();
+        });
+        duringDialog([&] { click("but_VerInf"); });  // a nested dialog, closed by its close box when the steps run out
+        duringDialog([&] { act(Action(Tess::UserAction::Kind::Accept)); });
+        click(kEdit);
+        EXPECT_EQ(shown, kept);
+        EXPECT_EQ(page_.host->settings()->lookup("EnhancedLIPTrackingData"), Tess::Value(std::u16string_view(c.kept)));
+    }
 }
 
 TEST_F(WidgetPage, CancellingTheDialogPutsTheValuesBackAndThePictureFollows)

@@ -40,6 +40,13 @@ Path libraryDirectory()
 
 } // namespace
 
+FileError::FileError(const std::string& message, Path file, std::string reason)
+    : ResourceError(message), file_(std::move(file)), reason_(std::move(reason))
+{
+}
+
+FileError::~FileError() = default;
+
 Path root()
 {
     const char* overridden = std::getenv("LIM_CHROME_DIR");
@@ -98,8 +105,9 @@ String loadText(std::string_view location)
     const String file = insidePackage(location, path);
     Platform::FileContents contents = Platform::readRegularFile(file.c_str(), kMaxResourceBytes);
     if (!contents.wasRead())
-        throw ResourceError("cannot read chrome resource " + std::string(location) + " (" +
-                            std::string(path.native()) + "): " + contents.error);
+        throw FileError("cannot read chrome resource " + std::string(location) + " (" + std::string(path.native()) +
+                            "): " + contents.error,
+                        path, contents.error);
     return std::move(contents.bytes);
 }
 

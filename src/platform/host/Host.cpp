@@ -5,8 +5,18 @@
 
 #include <dlfcn.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace Tess {
+namespace {
+
+bool isDirectory(const Path& path)
+{
+    struct stat info {};
+    return stat(path.native().c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
 
 Host::Host(SettingsMap configuration) : configuration_(std::move(configuration)) {}
 
@@ -75,8 +85,14 @@ void Host::pluginCreated(const String& name)
 {
     const String bundle = Chrome::contentLocation(name, "strings.xml");
     try {
-        if (Chrome::resolve(bundle).fileExists())
+        if (Chrome::resolve(bundle).fileExists()) {
             uiServices_.addStringBundle(bundle);
+        } else if (isDirectory(Chrome::root().join(name))) {
+            // The plug-in has a chrome package, but the bundle is not in it:
+            // its display-text keys stay as they are written. The attempt
+            // tells the services' watcher why the bundle cannot be read.
+            uiServices_.loadResource(bundle);
+        }
     } catch (const ResourceError&) {
         // A name that cannot be a chrome package has no bundle.
     }

@@ -42,7 +42,8 @@ public:
     // Opens the library (once per path) and asks its createPlugin for `name`.
     // A created plug-in is appended to the loaded plug-ins, enabled, and the
     // string bundle of its chrome package (chrome://<name>/content/strings.xml),
-    // when there is one, is added to the UI services. Null when the library has
+    // when there is one, is added to the UI services; a package folder without
+    // one is told to the services' load-failure watcher. Null when the library has
     // no plug-in of that name; ResourceError when the library cannot be loaded
     // or lacks the export.
     SmartPtr<IPlugin> createPlugin(const Path& library, std::string_view name, Settings configuration = Settings());

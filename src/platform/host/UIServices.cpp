@@ -36,7 +36,7 @@ void UIServices::loadBundles()
 {
     texts_.clear();
     for (const String& location : bundleLocations_) {
-        const String text = Chrome::loadText(location);
+        const String text = loadResource(location);
         pugi::xml_document document;
         const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
         if (!parsed)
@@ -63,7 +63,13 @@ WString UIServices::localise(std::u16string_view key)
 
 String UIServices::loadResource(std::string_view location) const
 {
-    return Chrome::loadText(location);
+    try {
+        return Chrome::loadText(location);
+    } catch (const Chrome::FileError& failure) {
+        if (watcher_)
+            watcher_(failure.file(), failure.reason());
+        throw;
+    }
 }
 
 } // namespace Tess::XUL

@@ -2,7 +2,9 @@
 
 #include "platform/core/Export.h"
 #include "platform/core/FrameAllocator.h"
+#include "platform/io/Path.h"
 
+#include <functional>
 #include <string_view>
 
 namespace Tess::XUL {
@@ -29,12 +31,22 @@ public:
     // The content of a chrome resource (ResourceError when refused or unreadable).
     String loadResource(std::string_view location) const;
 
+    // Told of every chrome file that a load through these services could not
+    // read (a page, a dialog, a picture, a string bundle), with the system's
+    // reason, before the failure goes on to the caller as it would without a
+    // watcher: what the plug-ins see does not change. A host sets one to tell
+    // a person which file its chrome lacks; the same file may be told again
+    // at its next use.
+    using LoadFailureWatcher = std::function<void(const Path& file, std::string_view reason)>;
+    void setLoadFailureWatcher(LoadFailureWatcher watcher) { watcher_ = std::move(watcher); }
+
 private:
     void loadBundles();
 
     Vector<String> bundleLocations_;
     bool loaded_ = false;
     Map<String, String> texts_;
+    LoadFailureWatcher watcher_;
 };
 
 } // namespace Tess::XUL

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -66,9 +67,20 @@ Tess::SettingsMap hostConfiguration(const LimHostOptions& options)
     return configuration;
 }
 
-std::unique_ptr<Tess::UIHost> makeHost(const LimHostOptions& options)
+// One warning line for each chrome file the plug-ins or the host could not
+// load, the first time; what they do without it is theirs to decide.
+Tess::XUL::UIServices::LoadFailureWatcher chromeWarnings(std::ostream& err)
+{
+    return [&err, told = std::set<std::string>()](const Tess::Path& file, std::string_view reason) mutable {
+        if (told.insert(std::string(file.native())).second)
+            err << "limhost: warning: cannot load chrome file " << file.native() << ": " << reason << '\n';
+    };
+}
+
+std::unique_ptr<Tess::UIHost> makeHost(const LimHostOptions& options, std::ostream& err)
 {
     auto host = std::make_unique<Tess::UIHost>(hostConfiguration(options));
+    host->uiServices().setLoadFailureWatcher(chromeWarnings(err));
     Tess::Vector<Tess::String> names;
     for (const std::string& name : options.plugins)
         names.emplace_back(name);
@@ -246,7 +258,7 @@ int RunLimHost(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return 2;
     }
     try {
-        std::unique_ptr<Tess::UIHost> host = makeHost(*options);
+        std::unique_ptr<Tess::UIHost> host = makeHost(*options, err);
         loadPlugins(*host, *options);
         if (options->command == "onload")
             return runOnLoad(*host, out);

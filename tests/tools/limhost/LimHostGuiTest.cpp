@@ -18,7 +18,8 @@ const std::map<std::string, std::string> kOffscreen = {{"QT_QPA_PLATFORM", "offs
 
 // One run of a script kept beside the tests, both ways, in fresh directories.
 ProgramResult RunScript(const std::string& command, const std::string& script,
-                        const std::vector<std::string>& extra = {})
+                        const std::vector<std::string>& extra = {},
+                        const std::map<std::string, std::string>& environment = kOffscreen)
 {
     TempDir dir;
     std::vector<std::string> arguments = {LIMHOST, "--user-path", dir.path(), "--registry", dir.file("registry"),
@@ -30,24 +31,30 @@ ProgramResult RunScript(const std::string& command, const std::string& script,
     } else {
         arguments.push_back(path);
     }
-    return RunProgram(arguments, kOffscreen);
+    return RunProgram(arguments, environment);
 }
 
+// Under a single-byte code page and under UTF-8, where a character outside
+// the Basic Multilingual Plane takes four bytes of the tracking text's limit.
 TEST(LimHostGuiTest, EveryUiScriptGivesTheSameStateLinesThroughRealWidgets)
 {
     const std::vector<std::string> scripts = DirectoryEntries(UI_SCRIPTS);
     ASSERT_GE(scripts.size(), 3u);
-    for (const std::string& script : scripts) {
-        SCOPED_TRACE(script);
-        const ProgramResult ui = RunScript("ui", script);
-        const ProgramResult gui = RunScript("gui", script);
-        ASSERT_EQ(ui.exitCode, 0) << ui.err;
-        ASSERT_EQ(gui.exitCode, 0) << gui.err;
-        const std::vector<std::string> expected = OutputLines(ui.out);
-        const std::vector<std::string> seen = OutputLines(gui.out);
-        ASSERT_EQ(seen.size(), expected.size());
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(seen[i], expected[i]) << "line " << i + 1;
+    for (const char* codePage : {"1252", "65001"}) {
+        std::map<std::string, std::string> environment = kOffscreen;
+        environment["LIM_ANSI_CODEPAGE"] = codePage;
+        for (const std::string& script : scripts) {
+            SCOPED_TRACE(script + " in code page " + codePage);
+            const ProgramResult ui = RunScript("ui", script, {}, environment);
+            const ProgramResult gui = RunScript("gui", script, {}, environment);
+            ASSERT_EQ(ui.exitCode, 0) << ui.err;
+            ASSERT_EQ(gui.exitCode, 0) << gui.err;
+            const std::vector<std::string> expected = OutputLines(ui.out);
+            const std::vector<std::string> seen = OutputLines(gui.out);
+            ASSERT_EQ(seen.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(seen[i], expected[i]) << "line " << i + 1;
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,14 +129,15 @@ TEST(LimHostTest, EnsurePatternsCreatesTheUsersFileOnce)
 }
 
 // A limhost ui run of a script kept beside the tests; one JSON object a line.
-std::vector<json> RunUi(const std::string& script, std::vector<std::string> options = {})
+std::vector<json> RunUi(const std::string& script, std::vector<std::string> options = {},
+                        const std::map<std::string, std::string>& environment = {})
 {
     TempDir dir;
-    std::vector<std::string> arguments = {"--user-path", dir.path(), "--registry", dir.file("registry")};
+    std::vector<std::string> arguments = {LIMHOST, "--user-path", dir.path(), "--registry", dir.file("registry")};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back("ui");
     arguments.push_back(std::string(UI_SCRIPTS) + "/" + script);
-    const ProgramResult run = LimHost(arguments);
+    const ProgramResult run = RunProgram(arguments, environment);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<json> lines;
     std::istringstream out(run.out);
@@ -167,6 +170,32 @@ TEST(LimHostUiTest, TheEnhancedDialogAcceptedStoresItsValuesAndTheSerialNumber)
     EXPECT_EQ(last["device_queries"], 1);
     EXPECT_EQ(last["generic_edits"], 0);
     EXPECT_EQ(last["list"].back(), json::array({"Enhanced", "LIPENHANCED"}));
+}
+
+// Characters outside the Basic Multilingual Plane are kept whole, and the
+// tracking text's limit of 32 bytes in the ANSI code page counts each as the
+// code page measures it: one byte for its default character in 1252, four in
+// UTF-8. limhost gui must give the same lines (LimHostGuiTest).
+TEST(LimHostUiTest, TextOutsideTheBasicPlaneIsTypedWholeAndMeasuredInTheCodePage)
+{
+    const std::string digits = "0123456789012345678901234567890";  // 31 bytes in either code page
+    const struct {
+        const char* codePage;
+        std::string cut;  // what the text of 31 digits, U+1F600, U+20BB7 and "xyz" keeps
+    } cases[] = {
+        {"1252", digits + "\U0001F600"},
+        {"65001", digits},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        const std::vector<json> lines = RunUi("enhanced_wide_text.jsonl", {}, {{"LIM_ANSI_CODEPAGE", c.codePage}});
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[2]["controls"]["LIPEnhanced_txtSuppTrackInfo"]["text"], "A\U0001F600B\U00020BB7C");
+        EXPECT_EQ(lines[2]["settings"]["EnhancedLIPTrackingData"], "A\U0001F600B\U00020BB7C");
+        EXPECT_EQ(lines[3]["controls"]["LIPEnhanced_txtSuppTrackInfo"]["text"], c.cut);
+        EXPECT_EQ(lines[4]["window"], "LipPage");
+        EXPECT_EQ(lines[4]["settings"]["EnhancedLIPTrackingData"], c.cut);
+    }
 }
 
 TEST(LimHostUiTest, TheEnhancedDialogCancelledPutsTheValuesBack)
@@ -231,6 +260,71 @@ TEST(LimHostUiTest, AnotherUIModeShowsThePageWithoutTheEnhancedEntry)
         EXPECT_NE(entry[1], "LIPENHANCED");
     EXPECT_FALSE(lines[0]["settings"].contains("UIMode"));
     EXPECT_FALSE(lines[0]["settings"].contains("LipMaxProfile"));
+}
+
+// A chrome package that lacks a file: the plug-in goes on as it does without
+// it (no dialog opens, the display-text keys show as written), and limhost
+// says once, on standard error, which file it could not load, however often
+// it is asked for, through ui and gui alike.
+TEST(LimHostUiTest, AFileMissingFromTheChromeIsWarnedOfOnce)
+{
+    const std::string built = std::filesystem::path(LIMHOST).parent_path() / "chrome";
+    const struct {
+        const char* removed;     // below chrome/latentimagemarkpack/content/; "" for none
+        const char* editWindow;  // the focus window after the first Edit
+        const char* editLabel;   // the Edit button's text
+    } cases[] = {
+        {"", "LIPEnhancedDialog", "Edit..."},
+        {"dlg_lipenhanced.xul", "LipPage", "Edit..."},
+        {"bitmaps/lip102.bmp", "LipPage", "Edit..."},  // the dialog shows it from the start
+        {"strings.xml", "LIPEnhancedDialog", "$IDS_ST_EDIT;"},
+    };
+    std::vector<std::string> commands = {"ui"};
+#ifdef LIM_HAVE_GUI
+    commands.push_back("gui");
+#endif
+    TempDir scripts;
+    // Edit twice while no dialog opens; with the dialog the second is an error.
+    const std::string script = scripts.file("edit_twice.jsonl");
+    WriteFileBytes(script, "{\"select\": \"LipPatternList\", \"value\": \"LIPENHANCED\"}\n"
+                           "{\"click\": \"LipEditPattern\"}\n"
+                           "{\"click\": \"LipEditPattern\"}\n"
+                           "{\"cancel\": true}\n");
+    for (const auto& c : cases) {
+        const bool whole = *c.removed == '\0';
+        TempDir chrome;
+        std::filesystem::copy(built, chrome.path(), std::filesystem::copy_options::recursive);
+        const std::string missing = chrome.file(std::string("latentimagemarkpack/content/") + c.removed);
+        if (!whole) {
+            ASSERT_TRUE(std::filesystem::remove(missing)) << missing;
+        }
+        const std::string warning =
+            whole ? "" : "limhost: warning: cannot load chrome file " + missing + ": No such file or directory\n";
+        std::string uiOut;
+        for (const std::string& command : commands) {
+            SCOPED_TRACE(command + (whole ? " with the whole package" : std::string(" without ") + c.removed));
+            TempDir dir;  // made with mode 0700, as Qt wants its runtime directory
+            std::vector<std::string> arguments = {LIMHOST, "--user-path", dir.path(), "--registry",
+                                                  dir.file("registry"), command};
+            if (command == "gui")
+                arguments.push_back("--script");
+            arguments.push_back(script);
+            const ProgramResult run = RunProgram(arguments, {{"LIM_CHROME_DIR", chrome.path()},
+                                                             {"QT_QPA_PLATFORM", "offscreen"},
+                                                             {"XDG_RUNTIME_DIR", dir.path()}});
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.err, warning);
+            const std::vector<std::string> lines = OutputLines(run.out);
+            ASSERT_EQ(lines.size(), 4u) << run.out;
+            EXPECT_EQ(json::parse(lines[0])["controls"]["LipEditPattern"]["text"], c.editLabel);
+            EXPECT_EQ(json::parse(lines[1])["window"], c.editWindow);
+            if (command == "ui") {
+                uiOut = run.out;
+            } else {
+                EXPECT_EQ(run.out, uiOut);
+            }
+        }
+    }
 }
 
 } // namespace
