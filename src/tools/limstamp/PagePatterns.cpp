@@ -36,21 +36,23 @@ std::string GenerationReason(const char* fallback)
     return reason.empty() ? fallback : reason;
 }
 
-// Flate-compresses `size` bytes at `bytes` onto the end of `out`; `last`
-// ends the stream.
-void DeflateInto(z_stream& stream, const std::uint8_t* bytes, std::size_t size, bool last, std::string& out)
+// Flate-compresses `size` bytes at `bytes` into `sink`, a piece at a time;
+// `last` ends the stream.
+void DeflateInto(z_stream& stream, const std::uint8_t* bytes, std::size_t size, bool last,
+                 const PagePatterns::Sink& sink)
 {
     stream.next_in = const_cast<Bytef*>(bytes);
     stream.avail_in = static_cast<uInt>(size);
     const int flush = last ? Z_FINISH : Z_NO_FLUSH;
     for (;;) {
-        unsigned char chunk[1 << 16];
-        stream.next_out = chunk;
-        stream.avail_out = sizeof chunk;
+        unsigned char piece[1 << 16];
+        stream.next_out = piece;
+        stream.avail_out = sizeof piece;
         const int status = deflate(&stream, flush);
         if (status == Z_STREAM_ERROR)
             throw StampError("the pattern image could not be compressed");
-        out.append(reinterpret_cast<const char*>(chunk), sizeof chunk - stream.avail_out);
+        if (stream.avail_out != sizeof piece)
+            sink(piece, sizeof piece - stream.avail_out);
         if (last ? status == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out != 0)
             return;
     }
@@ -58,7 +60,7 @@ void DeflateInto(z_stream& stream, const std::uint8_t* bytes, std::size_t size, 
 
 // The canvas's rows from the top of the image down, without their padding
 // (the rows of a pattern file), Flate-compressed as they are read.
-std::string DeflateCanvasRows(const DibBlock& canvas)
+void DeflateCanvasRows(const DibBlock& canvas, const PagePatterns::Sink& sink)
 {
     const std::int32_t width = DibWidth(canvas.data());
     const std::int32_t height = DibHeight(canvas.data());
@@ -70,18 +72,16 @@ std::string DeflateCanvasRows(const DibBlock& canvas)
     z_stream stream{};
     if (deflateInit(&stream, kImageCompression) != Z_OK)
         throw StampError("the pattern image could not be compressed");
-    std::string compressed;
     try {
         const std::uint8_t* bits = DibPixelBits(canvas.data());
         for (std::int32_t i = 0; i < height; ++i)
             DeflateInto(stream, bits + static_cast<std::size_t>(height - 1 - i) * stride, rowBytes,
-                        i + 1 == height, compressed);
+                        i + 1 == height, sink);
     } catch (...) {
         deflateEnd(&stream);
         throw;
     }
     deflateEnd(&stream);
-    return compressed;
 }
 
 } // namespace
@@ -107,7 +107,7 @@ PagePatterns::PagePatterns(const StampSettings& settings)
 
 PagePatterns::~PagePatterns() = default;
 
-std::string PagePatterns::FlateMask(std::int32_t widthPx, std::int32_t heightPx)
+void PagePatterns::WriteFlateMask(std::int32_t widthPx, std::int32_t heightPx, const Sink& sink)
 {
     BeginGeneration();
     const DibBlock canvas = RenderPreparedPattern(*prepared_, widthPx, heightPx, 0);
@@ -118,5 +118,14 @@ std::string PagePatterns::FlateMask(std::int32_t widthPx, std::int32_t heightPx)
         throw StampError("the generated pattern is " + std::to_string(DibWidth(canvas.data())) + " x " +
                          std::to_string(DibHeight(canvas.data())) + " pixels, not the page's " +
                          std::to_string(widthPx) + " x " + std::to_string(heightPx));
-    return DeflateCanvasRows(canvas);
+    DeflateCanvasRows(canvas, sink);
+}
+
+std::string PagePatterns::FlateMask(std::int32_t widthPx, std::int32_t heightPx)
+{
+    std::string mask;
+    WriteFlateMask(widthPx, heightPx, [&](const unsigned char* bytes, std::size_t size) {
+        mask.append(reinterpret_cast<const char*>(bytes), size);
+    });
+    return mask;
 }

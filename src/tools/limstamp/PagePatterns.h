@@ -2,7 +2,9 @@
 
 #include "tools/limstamp/StampSettings.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +30,11 @@ public:
     // significant bit leftmost, bit 0 a dot, Flate-compressed. Throws
     // StampError with the generation's reason when it gives no pattern.
     std::string FlateMask(std::int32_t widthPx, std::int32_t heightPx);
+
+    // Takes the compressed mask a piece at a time.
+    using Sink = std::function<void(const unsigned char* bytes, std::size_t size)>;
+    // FlateMask's bytes handed to `sink` as they are made, never held whole.
+    void WriteFlateMask(std::int32_t widthPx, std::int32_t heightPx, const Sink& sink);
 
 private:
     std::unique_ptr<ScopedTrackingSources> sources_;

@@ -22,8 +22,8 @@ public:
     void provideStreamData(QPDFObjGen const& image, Pipeline* pipeline) override
     {
         const auto [widthPx, heightPx] = sizes_.at(image);
-        const std::string mask = patterns_.FlateMask(widthPx, heightPx);
-        pipeline->write(reinterpret_cast<const unsigned char*>(mask.data()), mask.size());
+        patterns_.WriteFlateMask(widthPx, heightPx,
+                                 [&](const unsigned char* bytes, std::size_t size) { pipeline->write(bytes, size); });
         pipeline->finish();
     }
 
