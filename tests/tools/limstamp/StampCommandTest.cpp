@@ -121,18 +121,25 @@ TEST(StampCommand, AStampedDocumentGetsTheNewPatternInPlaceOfTheOld)
         first.insert(first.end(), {dir.file("in.pdf"), dir.file("once.pdf")});
         const ProgramResult once = RunProgram(first);
         ASSERT_EQ(once.exitCode, 0) << once.err;
+        std::string stamped = dir.file("once.pdf");
         if (c.dropMark) {
             QPDF pdf;
-            pdf.processFile(dir.file("once.pdf").c_str());
+            pdf.processFile(stamped.c_str());
+            int marked = 0;
             for (QPDFObjectHandle object : pdf.getAllObjects())
-                if (object.isStream() && object.getDict().hasKey("/LimPatternImage"))
+                if (object.isStream() && object.getDict().hasKey("/LimPatternImage")) {
                     object.getDict().removeKey("/LimPatternImage");
-            QPDFWriter writer(pdf, dir.file("once.pdf").c_str());
+                    ++marked;
+                }
+            EXPECT_EQ(marked, 1);
+            stamped = dir.file("unmarked.pdf");
+            QPDFWriter writer(pdf, stamped.c_str());
             writer.write();
+            EXPECT_FALSE(pdf.anyWarnings());
         }
 
         const ProgramResult twice = RunProgram({LIMSTAMP, "--model", "12", "--dark", "--tracking", "Second",
-                                                dir.file("once.pdf"), dir.file("twice.pdf")});
+                                                stamped, dir.file("twice.pdf")});
         ASSERT_EQ(twice.exitCode, 0) << twice.err;
         EXPECT_EQ(twice.err, "");
         const TrackingRead read = ReadTracking(RenderPdfPage(dir, dir.file("twice.pdf"), 1, "page"),
