@@ -2,7 +2,7 @@
 
 #include "common/ByteOrder.h"
 #include "platform/text/AnsiCodePage.h"
-#include "platform/text/Iconv.h"
+#include "platform/text/Charset.h"
 #include "platform/io/AtomicFile.h"
 
 #include <cstddef>

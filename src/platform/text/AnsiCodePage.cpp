@@ -1,7 +1,8 @@
 #include "platform/text/AnsiCodePage.h"
 
 #include "platform/text/CodePoint.h"
-#include "platform/text/Iconv.h"
+#include "platform/text/SystemCodePage.h"
+#include "platform/text/Charset.h"
 
 #include <cstdlib>
 #include <string>
@@ -9,7 +10,6 @@
 namespace Tess::Platform {
 namespace {
 
-constexpr unsigned kDefaultCodePage = 1252;
 constexpr unsigned kUtf8CodePage = 65001;
 constexpr unsigned kLargestCodePage = 65535;
 
@@ -41,9 +41,9 @@ std::string charsetOf(unsigned codePage)
 
 unsigned ansiCodePage()
 {
-    unsigned codePage = kDefaultCodePage;
+    unsigned codePage = 0;
     if (!parseCodePage(std::getenv("LIM_ANSI_CODEPAGE"), codePage))
-        return kDefaultCodePage;
+        return systemAnsiCodePage();
     return codePage;
 }
 

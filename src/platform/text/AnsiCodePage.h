@@ -9,7 +9,8 @@ namespace Tess::Platform {
 
 // The system ANSI code page: a Windows code-page number (1252, 932, 936, 949,
 // 950, 1250 ...) taken from the environment variable LIM_ANSI_CODEPAGE on every
-// call. Unset, or anything but a decimal number from 1 to 65535, gives 1252.
+// call. Unset, or anything but a decimal number from 1 to 65535, gives the
+// system's own (systemAnsiCodePage: GetACP on Windows, 1252 elsewhere).
 // The number is not checked against the known code pages; a code page the
 // converter does not know shows as a failed conversion.
 TESS_API unsigned ansiCodePage();

@@ -2,7 +2,7 @@
 
 #include "common/ByteOrder.h"
 #include "platform/text/CodePoint.h"
-#include "platform/text/Iconv.h"
+#include "platform/text/Charset.h"
 
 namespace Tess {
 

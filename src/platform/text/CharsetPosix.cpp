@@ -1,4 +1,4 @@
-#include "platform/text/Iconv.h"
+#include "platform/text/Charset.h"
 
 #include "common/ByteOrder.h"
 #include "platform/text/CodePoint.h"
@@ -61,15 +61,6 @@ bool convertCharset(const char* from, const char* to, std::string_view input,
     out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
     iconv_close(cd);
     return true;
-}
-
-String toUtf16LittleEndian(std::u16string_view wide)
-{
-    String bytes;
-    bytes.reserve(wide.size() * 2);
-    for (const char16_t unit : wide)
-        AppendLe16(bytes, unit);
-    return bytes;
 }
 
 } // namespace Tess::Platform
