@@ -2,8 +2,6 @@
 
 #include "platform/text/TextConversion.h"
 
-#include <sys/stat.h>
-
 namespace Tess {
 
 Path Path::fromWide(std::u16string_view wide)
@@ -38,12 +36,6 @@ Path Path::parent() const
 WString Path::toWide() const
 {
     return Tess::toWide(text_);
-}
-
-bool Path::fileExists() const
-{
-    struct stat info {};
-    return !text_.empty() && stat(text_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 } // namespace Tess
