@@ -1,4 +1,5 @@
 #include "platform/io/FileRead.h"
+#include "platform/io/FileReadOutcome.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -6,28 +7,6 @@
 #include <unistd.h>
 
 namespace Tess::Platform {
-namespace {
-
-FileContents failed(FileContents::Failure failure, std::string why, int systemError = 0)
-{
-    FileContents contents;
-    contents.failure = failure;
-    contents.systemError = systemError;
-    contents.error = std::move(why);
-    return contents;
-}
-
-FileContents systemFailure(FileContents::Failure failure, int error)
-{
-    return failed(failure, std::strerror(error), error);
-}
-
-FileContents tooLarge(std::size_t maxBytes)
-{
-    return failed(FileContents::Failure::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
-}
-
-} // namespace
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
     : fd(other.fd), failure(other.failure), systemError(other.systemError), size(other.size)
