@@ -1,11 +1,10 @@
 #include "platform/host/Chrome.h"
+#include "platform/system/SharedLibrary.h"
 
 #include "platform/core/Exception.h"
 #include "platform/io/FileRead.h"
 
-#include <climits>
-#include <cstdlib>
-#include <dlfcn.h>
+#include <optional>
 #include <string>
 
 namespace Tess::Chrome {
@@ -32,10 +31,10 @@ bool isSafeSegment(std::string_view segment)
 
 Path libraryDirectory()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&root), &info) == 0 || info.dli_fname == nullptr)
+    std::string file;
+    if (!Platform::moduleFileOf(reinterpret_cast<const void*>(&root), file))
         return Path(".");
-    return Path(info.dli_fname).parent();
+    return Path(file).parent();
 }
 
 } // namespace
@@ -86,14 +85,12 @@ String insidePackage(std::string_view location, const Path& path)
 {
     std::string_view rest = location.substr(kScheme.size());
     const Path package = root().join(rest.substr(0, rest.find('/')));
-    char* resolvedFile = ::realpath(path.native().c_str(), nullptr);
-    if (resolvedFile == nullptr)
+    const std::optional<Path> resolvedFile = path.resolved();
+    if (!resolvedFile)
         return String(path.native());
-    const String file(resolvedFile);
-    std::free(resolvedFile);
-    char* resolvedPackage = ::realpath(package.native().c_str(), nullptr);
-    const String packageText = resolvedPackage != nullptr ? String(resolvedPackage) : String();
-    std::free(resolvedPackage);
+    const String& file = resolvedFile->native();
+    const std::optional<Path> resolvedPackage = package.resolved();
+    const String packageText = resolvedPackage ? resolvedPackage->native() : String();
     if (packageText.empty() || file.compare(0, packageText.size() + 1, packageText + "/") != 0)
         refuse(location, "a symbolic link leads out of the package");
     return file;

@@ -3,28 +3,18 @@
 #include "platform/host/Chrome.h"
 #include "platform/core/Exception.h"
 
-#include <dlfcn.h>
 #include <string>
-#include <sys/stat.h>
 
 namespace Tess {
-namespace {
-
-bool isDirectory(const Path& path)
-{
-    struct stat info {};
-    return stat(path.native().c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-} // namespace
 
 Host::Host(SettingsMap configuration) : configuration_(std::move(configuration)) {}
 
 Host::~Host()
 {
     releasePlugins();
-    for (auto library = libraries_.rbegin(); library != libraries_.rend(); ++library)
-        dlclose(library->second);
+    // Unloaded last loaded first.
+    while (!libraries_.empty())
+        libraries_.pop_back();
 }
 
 void Host::releasePlugins() noexcept
@@ -40,31 +30,23 @@ void Host::releasePlugins() noexcept
         plugins_.pop_back();
 }
 
-void* Host::openLibrary(const Path& library)
+Platform::SharedLibrary& Host::openLibrary(const Path& library)
 {
-    for (const auto& [path, handle] : libraries_) {
+    for (const auto& [path, loaded] : libraries_) {
         if (path == library.native())
-            return handle;
+            return *loaded;
     }
-    void* handle = dlopen(library.native().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = dlerror();
-        throw ResourceError("cannot load plug-in library " + std::string(library.native()) + ": " +
-                            (why ? why : "unknown error"));
-    }
-    try {
-        libraries_.emplace_back(library.native(), handle);
-    } catch (...) {
-        dlclose(handle);
-        throw;
-    }
-    return handle;
+    std::string why;
+    std::unique_ptr<Platform::SharedLibrary> loaded = Platform::SharedLibrary::load(library.native().c_str(), why);
+    if (!loaded)
+        throw ResourceError("cannot load plug-in library " + std::string(library.native()) + ": " + why);
+    libraries_.emplace_back(library.native(), std::move(loaded));
+    return *libraries_.back().second;
 }
 
 SmartPtr<IPlugin> Host::createPlugin(const Path& library, std::string_view name, Settings configuration)
 {
-    void* handle = openLibrary(library);
-    auto create = reinterpret_cast<CreatePluginFunction>(dlsym(handle, kCreatePluginExport));
+    auto create = reinterpret_cast<CreatePluginFunction>(openLibrary(library).symbol(kCreatePluginExport));
     if (create == nullptr)
         throw ResourceError("plug-in library " + std::string(library.native()) + " has no export createPlugin");
     const String requested(name);
@@ -87,7 +69,7 @@ void Host::pluginCreated(const String& name)
     try {
         if (Chrome::resolve(bundle).fileExists()) {
             uiServices_.addStringBundle(bundle);
-        } else if (isDirectory(Chrome::root().join(name))) {
+        } else if (Chrome::root().join(name).directoryExists()) {
             // The plug-in has a chrome package, but the bundle is not in it:
             // its display-text keys stay as they are written. The attempt
             // tells the services' watcher why the bundle cannot be read.

@@ -6,8 +6,10 @@
 #include "platform/io/Path.h"
 #include "platform/settings/Registry.h"
 #include "platform/settings/SettingsMap.h"
+#include "platform/system/SharedLibrary.h"
 #include "platform/host/UIServices.h"
 
+#include <memory>
 #include <string_view>
 
 namespace Tess {
@@ -75,12 +77,12 @@ protected:
     void releasePlugins() noexcept;
 
 private:
-    void* openLibrary(const Path& library);
+    Platform::SharedLibrary& openLibrary(const Path& library);
 
     SettingsMap configuration_;
     Vector<String> pluginNames_;
     Vector<LoadedPlugin> plugins_;
-    Vector<std::pair<String, void*>> libraries_;
+    Vector<std::pair<String, std::unique_ptr<Platform::SharedLibrary>>> libraries_;
     XUL::UIServices uiServices_;
     Path registryRoot_;
 };

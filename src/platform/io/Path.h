@@ -3,6 +3,7 @@
 #include "platform/core/Export.h"
 #include "platform/core/FrameAllocator.h"
 
+#include <optional>
 #include <string_view>
 
 namespace Tess {
@@ -25,6 +26,12 @@ public:
     const String& native() const { return text_; }
     // True when something other than a directory exists at the path.
     bool fileExists() const;
+    // True when a directory exists at the path.
+    bool directoryExists() const;
+    // The path made absolute with every symbolic link resolved ('/'
+    // separated on every system); nothing when it does not resolve (nothing
+    // at the path, or a folder on the way that cannot be looked into).
+    std::optional<Path> resolved() const;
 
 private:
     String text_;
