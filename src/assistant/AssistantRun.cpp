@@ -3,9 +3,10 @@
 #include "assistant/AssistantCommandLine.h"
 #include "elipGenerateOPS.h"
 #include "platform/io/Path.h"
+#include "platform/system/SharedLibrary.h"
 #include "platform/text/TextConversion.h"
 
-#include <dlfcn.h>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -69,10 +70,10 @@ std::string LikelyCause(const Tess::String& path)
 
 // The library's own reason for its last generation's missing file, when it
 // reports one.
-std::string ReportedFailure(void* library)
+std::string ReportedFailure(const Tess::Platform::SharedLibrary& library)
 {
     const auto report =
-        reinterpret_cast<ElipLastGenerationErrorFunction>(dlsym(library, ELIP_LAST_GENERATION_ERROR_NAME));
+        reinterpret_cast<ElipLastGenerationErrorFunction>(library.symbol(ELIP_LAST_GENERATION_ERROR_NAME));
     if (report == nullptr)
         return {};
     const char* reason = report();
@@ -91,16 +92,14 @@ int RunAssistant(int count, const char* const* arguments, std::ostream& err)
     }
 
     const char* libraryPath = arguments[1];
-    void* library = dlopen(libraryPath, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* why = dlerror();
-        err << kProgram << ": cannot load plug-in library " << libraryPath << ": " << (why ? why : "unknown error")
-            << "\n";
+    std::string why;
+    std::unique_ptr<Tess::Platform::SharedLibrary> library = Tess::Platform::SharedLibrary::load(libraryPath, why);
+    if (!library) {
+        err << kProgram << ": cannot load plug-in library " << libraryPath << ": " << why << "\n";
         return kExitLoadFailed;
     }
-    auto entry = reinterpret_cast<ElipGenerateOPSFunction>(dlsym(library, ELIP_GENERATE_OPS_NAME));
+    auto entry = reinterpret_cast<ElipGenerateOPSFunction>(library->symbol(ELIP_GENERATE_OPS_NAME));
     if (entry == nullptr) {
-        dlclose(library);
         err << kProgram << ": plug-in library " << libraryPath << " has no export " ELIP_GENERATE_OPS_NAME "\n";
         return kExitNoEntry;
     }
@@ -108,7 +107,6 @@ int RunAssistant(int count, const char* const* arguments, std::ostream& err)
     AssistantValues values;
     Tess::String error;
     if (!ParseSwitches(count - 2, arguments + 2, values, error)) {
-        dlclose(library);
         err << kProgram << ": " << error << "\n";
         return kExitUsage;
     }
@@ -118,8 +116,8 @@ int RunAssistant(int count, const char* const* arguments, std::ostream& err)
     entry(values.modelIndex, values.darkPattern, values.trackingText.c_str(), outputPath.c_str(),
           values.serialNumber.c_str(), values.extraText.c_str(), values.pageWidth, values.pageHeight,
           values.landscape);
-    const std::string reported = ReportedFailure(library);
-    dlclose(library);
+    const std::string reported = ReportedFailure(*library);
+    library.reset();
 
     const FileVersion after = VersionOf(values.outputPath);
     if (!after.exists || after == before) {
