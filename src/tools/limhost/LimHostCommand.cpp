@@ -12,6 +12,7 @@
 #include "platform/io/Dom.h"
 #include "platform/core/Exception.h"
 #include "platform/settings/Registry.h"
+#include "platform/system/SharedLibrary.h"
 #include "platform/text/TextConversion.h"
 #include "platform/devlink/PTPlugin.h"
 #include "platform/devlink/UIHost.h"
@@ -24,7 +25,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -45,11 +45,10 @@ std::string dumpJson(const json& value)
 // The directory of this program, where the plug-in libraries lie.
 Tess::Path programDirectory()
 {
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
+    std::string program;
+    if (!Tess::Platform::programFile(program))
         return Tess::Path(".");
-    return Tess::Path(std::string_view(buffer, static_cast<std::size_t>(length))).parent();
+    return Tess::Path(program).parent();
 }
 
 Tess::SettingsMap hostConfiguration(const LimHostOptions& options)
