@@ -2,7 +2,7 @@
 
 #include "platform/core/Export.h"
 
-#include <csignal>
+#include <cstdint>
 
 namespace Tess::Platform {
 
@@ -25,8 +25,8 @@ TESS_API int keepPendingFile(const char* path) noexcept;
 TESS_API void forgetPendingFile(int place) noexcept;
 
 // Holds SIGINT, SIGTERM and SIGHUP back from the calling thread for its
-// lifetime (they arrive when it ends), e.g. while a file is created and kept.
-// Keeps errno.
+// lifetime (they arrive when it ends), e.g. while a file is created and kept;
+// on Windows the console's interrupts wait for it the same way. Keeps errno.
 class TESS_API InterruptsHeld {
 public:
     InterruptsHeld() noexcept;
@@ -35,13 +35,15 @@ public:
     InterruptsHeld& operator=(const InterruptsHeld&) = delete;
 
 private:
-    sigset_t saved_;
+    // The signal mask it puts back (room for the system's sigset_t).
+    std::uint64_t saved_[16];
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP remove every kept file, then every kept
-// folder that is empty by then (a work folder kept with the files in it), and
-// then end the process as the signal itself would have (so the parent sees
-// the signal).
+// Makes SIGINT, SIGTERM and SIGHUP (on Windows the console's Ctrl+C,
+// Ctrl+Break, close, log-off and shut-down) remove every kept file, then every
+// kept folder that is empty by then (a work folder kept with the files in
+// it), and then end the process as the interrupt itself would have (so the
+// parent sees it).
 // A signal the process ignores stays ignored. Call once at the start of a
 // program, before any other thread starts.
 TESS_API void removePendingFilesOnInterrupt() noexcept;
