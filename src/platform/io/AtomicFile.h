@@ -4,10 +4,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <sys/uio.h>
 
 namespace Tess::Platform {
 
@@ -18,6 +17,12 @@ constexpr unsigned kAtomicFileMode = 0666;
 // The errno with which a writer refuses a target that exists and is neither
 // a regular file, a folder nor a symbolic link: a device, a FIFO, a socket.
 constexpr int kNotRegularFileError = ENOTSUP;
+
+// One piece of a gathered write.
+struct WritePiece {
+    const void* bytes;
+    std::size_t size;
+};
 
 // The reason of a failed write for a message: strerror's, or for
 // kNotRegularFileError one that says the target is not a regular file.
@@ -66,7 +71,7 @@ public:
 
     // Appends the pieces in order with as few system calls as the system's
     // limit on pieces per call allows. The pieces are read, never changed.
-    bool write(const iovec* pieces, std::size_t count);
+    bool write(const WritePiece* pieces, std::size_t count);
 
     // Syncs when asked to at open(), closes and renames the file over the
     // target. The writer is finished afterwards, whatever the outcome.
@@ -76,12 +81,15 @@ public:
     // Keeps errno. Does nothing when nothing is open.
     void abort();
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_ != kNoFile; }
 
 private:
+    // The system's handle of the temporary file: a descriptor, or a Windows HANDLE.
+    static constexpr std::intptr_t kNoFile = -1;
+
     bool fail();
 
-    int fd_ = -1;
+    std::intptr_t file_ = kNoFile;
     int pendingPlace_ = -1;
     Sync sync_ = Sync::WaitForDisk;
     std::string temporary_;

@@ -40,9 +40,9 @@ bool WriteStreamed(const std::string& path, const std::string& bytes, unsigned m
     if (!file.write(std::string_view(bytes).substr(0, head)))
         return false;
     // The rest a byte a piece, with an empty piece after each.
-    std::vector<iovec> pieces;
+    std::vector<Tess::Platform::WritePiece> pieces;
     for (std::size_t i = head; i < bytes.size(); ++i) {
-        pieces.push_back({const_cast<char*>(bytes.data() + i), 1});
+        pieces.push_back({bytes.data() + i, 1});
         pieces.push_back({nullptr, 0});
     }
     return file.write(pieces.data(), pieces.size()) && file.commit();

@@ -13,7 +13,6 @@
 #include <limits>
 #include <string_view>
 
-#include <sys/uio.h>
 
 namespace {
 
@@ -39,7 +38,7 @@ public:
     {
         if (count == 0)
             return true;
-        pieces_.push_back({const_cast<void*>(bytes), count});
+        pieces_.push_back({bytes, count});
         return pieces_.size() < kPiecesPerWrite || flush();
     }
 
@@ -55,7 +54,7 @@ private:
     }
 
     Tess::Platform::AtomicFileWriter file_;  // removes the temporary file unless committed
-    Tess::Vector<iovec> pieces_;
+    Tess::Vector<Tess::Platform::WritePiece> pieces_;
 };
 
 int WriteFile(const std::uint8_t* canvas, const Tess::String& path)

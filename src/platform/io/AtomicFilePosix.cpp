@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace Tess::Platform {
@@ -165,7 +166,7 @@ AtomicFileWriter::~AtomicFileWriter()
 
 bool AtomicFileWriter::open(const char* path, unsigned mode, Sync sync)
 {
-    if (fd_ >= 0) {
+    if (isOpen()) {
         errno = EBUSY;
         return false;
     }
@@ -187,7 +188,7 @@ bool AtomicFileWriter::open(const char* path, unsigned mode, Sync sync)
     const int fd = createTemporary(temporary, mode);
     if (fd < 0)
         return false;
-    fd_ = fd;
+    file_ = fd;
     sync_ = sync;
     temporary_ = std::move(temporary);
     target_ = std::move(target);
@@ -197,24 +198,27 @@ bool AtomicFileWriter::open(const char* path, unsigned mode, Sync sync)
 
 bool AtomicFileWriter::write(const void* bytes, std::size_t count)
 {
-    const iovec whole{const_cast<void*>(bytes), count};
+    const WritePiece whole{bytes, count};
     return write(&whole, 1);
 }
 
-bool AtomicFileWriter::write(const iovec* pieces, std::size_t count)
+bool AtomicFileWriter::write(const WritePiece* pieces, std::size_t count)
 {
-    if (fd_ < 0) {
+    if (!isOpen()) {
         errno = EBADF;
         return false;
     }
     std::size_t first = 0;
     while (first < count) {
-        if (pieces[first].iov_len == 0) {
+        if (pieces[first].size == 0) {
             ++first;
             continue;
         }
-        const auto batch = static_cast<int>(std::min(count - first, kPiecesPerCall));
-        const ssize_t written = ::writev(fd_, pieces + first, batch);
+        const std::size_t batch = std::min(count - first, kPiecesPerCall);
+        iovec vectors[kPiecesPerCall];
+        for (std::size_t i = 0; i < batch; ++i)
+            vectors[i] = iovec{const_cast<void*>(pieces[first + i].bytes), pieces[first + i].size};
+        const ssize_t written = ::writev(static_cast<int>(file_), vectors, static_cast<int>(batch));
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -226,10 +230,10 @@ bool AtomicFileWriter::write(const iovec* pieces, std::size_t count)
         // Step over what was written; a short write that ended inside a piece
         // sends the rest of that piece on its own.
         auto left = static_cast<std::size_t>(written);
-        while (first < count && left >= pieces[first].iov_len)
-            left -= pieces[first++].iov_len;
+        while (first < count && left >= pieces[first].size)
+            left -= pieces[first++].size;
         if (left > 0) {
-            if (!write(static_cast<const char*>(pieces[first].iov_base) + left, pieces[first].iov_len - left))
+            if (!write(static_cast<const char*>(pieces[first].bytes) + left, pieces[first].size - left))
                 return false;
             ++first;
         }
@@ -239,14 +243,14 @@ bool AtomicFileWriter::write(const iovec* pieces, std::size_t count)
 
 bool AtomicFileWriter::commit()
 {
-    if (fd_ < 0) {
+    if (!isOpen()) {
         errno = EBADF;
         return false;
     }
-    if (sync_ == Sync::WaitForDisk && ::fsync(fd_) != 0)
+    if (sync_ == Sync::WaitForDisk && ::fsync(static_cast<int>(file_)) != 0)
         return fail();
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = static_cast<int>(file_);
+    file_ = kNoFile;
     if (::close(fd) != 0 || std::rename(temporary_.c_str(), target_.c_str()) != 0)
         return fail();
     forgetPendingFile(pendingPlace_);
@@ -259,9 +263,9 @@ bool AtomicFileWriter::commit()
 void AtomicFileWriter::abort()
 {
     const int error = errno;
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    if (isOpen())
+        ::close(static_cast<int>(file_));
+    file_ = kNoFile;
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     forgetPendingFile(pendingPlace_);
