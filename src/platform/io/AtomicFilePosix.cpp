@@ -1,5 +1,6 @@
 #include "platform/io/AtomicFile.h"
 
+#include "platform/io/AtomicFileNames.h"
 #include "platform/io/PendingFiles.h"
 
 #include <algorithm>
@@ -26,44 +27,13 @@ constexpr std::size_t kPiecesPerCall = IOV_MAX;
 constexpr std::size_t kPiecesPerCall = 16;  // the least any system allows
 #endif
 
-#ifdef NAME_MAX
-constexpr std::size_t kNameMax = NAME_MAX;
-#else
-constexpr std::size_t kNameMax = 255;
-#endif
-
-// Characters of the temporary name's random part.
-constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kRandomLength = 6;
 // Names tried before giving up (each collision means a file of that name exists).
 constexpr int kNameAttempts = 100;
-
-// The template of the temporary file for `path`: ".NAME.XXXXXX" in
-// the target's directory, so that the rename stays on one file system and a
-// file left by a crash tells what it was meant to become. A name too long
-// for that gets a short generic one.
-std::string temporaryTemplate(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string_view directory =
-        slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    constexpr std::string_view kSuffix = ".XXXXXX";
-    std::string temporary(directory);
-    if (!name.empty() && 1 + name.size() + kSuffix.size() <= kNameMax) {
-        temporary += '.';
-        temporary += name;
-    } else {
-        temporary += ".tmp";
-    }
-    temporary += kSuffix;
-    return temporary;
-}
 
 // Replaces the template's trailing X's with random name characters.
 void fillRandomPart(std::string& temporary)
 {
-    unsigned char random[kRandomLength];
+    unsigned char random[kTemporaryRandomLength];
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
         // No entropy yet (early boot): the address of the buffer, the
         // process and a counter still make clashes unlikely, and a clash only
@@ -76,9 +46,9 @@ void fillRandomPart(std::string& temporary)
             byte = static_cast<unsigned char>(mix >> 56);
         }
     }
-    const std::size_t start = temporary.size() - kRandomLength;
-    for (std::size_t i = 0; i < kRandomLength; ++i)
-        temporary[start + i] = kNameCharacters[random[i] % (sizeof kNameCharacters - 1)];
+    const std::size_t start = temporary.size() - kTemporaryRandomLength;
+    for (std::size_t i = 0; i < kTemporaryRandomLength; ++i)
+        temporary[start + i] = kTemporaryNameCharacters[random[i] % (sizeof kTemporaryNameCharacters - 1)];
 }
 
 // Creates a new temporary file from `templ` with `mode` (the umask applies);
@@ -151,13 +121,6 @@ bool resolveTarget(const char* path, std::string& target)
 }
 
 } // namespace
-
-const char* describeWriteError(int error)
-{
-    if (error == kNotRegularFileError)
-        return "not a regular file (a device, a FIFO or a socket), which is never replaced";
-    return std::strerror(error);
-}
 
 AtomicFileWriter::~AtomicFileWriter()
 {
