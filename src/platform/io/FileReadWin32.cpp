@@ -1,5 +1,6 @@
 #include "platform/io/FileRead.h"
 #include "platform/io/FileReadOutcome.h"
+#include "platform/io/WindowsError.h"
 #include "platform/text/TextConversion.h"
 
 #include <cerrno>
@@ -7,28 +8,6 @@
 
 namespace Tess::Platform {
 namespace {
-
-// The errno a Windows error stands for, so that both sides word a refusal
-// alike ("No such file or directory") and FileContents::missing holds.
-int errnoOf(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return ENOMEM;
-    default:
-        return EIO;
-    }
-}
 
 class Handle {
 public:
@@ -59,12 +38,12 @@ FileContents readRegularFile(const char* path, std::size_t maxBytes)
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE)
-        return systemFailure(FileContents::Failure::Open, errnoOf(GetLastError()));
+        return systemFailure(FileContents::Failure::Open, errnoOfWindowsError(GetLastError()));
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
         return failed(FileContents::Failure::NotRegular, "not a regular file");
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size))
-        return systemFailure(FileContents::Failure::Open, errnoOf(GetLastError()));
+        return systemFailure(FileContents::Failure::Open, errnoOfWindowsError(GetLastError()));
     if (static_cast<unsigned long long>(size.QuadPart) > maxBytes)
         return tooLarge(maxBytes);
 
@@ -74,7 +53,7 @@ FileContents readRegularFile(const char* path, std::size_t maxBytes)
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
-            return systemFailure(FileContents::Failure::Read, errnoOf(GetLastError()));
+            return systemFailure(FileContents::Failure::Read, errnoOfWindowsError(GetLastError()));
         if (got == 0)
             break;
         if (contents.bytes.size() + got > maxBytes)

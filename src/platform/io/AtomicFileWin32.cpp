@@ -1,0 +1,244 @@
+// rand_s, the C run-time's interface to the system's random numbers.
+#define _CRT_RAND_S
+
+#include "platform/io/AtomicFile.h"
+
+#include "platform/io/AtomicFileNames.h"
+#include "platform/io/Path.h"
+#include "platform/io/PendingFiles.h"
+#include "platform/io/WindowsError.h"
+#include "platform/text/TextConversion.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <windows.h>
+
+namespace Tess::Platform {
+namespace {
+
+// Names tried before giving up (each collision means a file of that name exists).
+constexpr int kNameAttempts = 100;
+
+// WriteFile takes at most this much in one call.
+constexpr std::size_t kLargestWrite = 1u << 30;
+
+WString wideOf(const std::string& path)
+{
+    return toWide(path);
+}
+
+const wchar_t* windowsText(const WString& wide)
+{
+    return reinterpret_cast<const wchar_t*>(wide.c_str());
+}
+
+bool failWith(DWORD error)
+{
+    errno = errnoOfWindowsError(error);
+    return false;
+}
+
+// Replaces the template's trailing X's with random name characters.
+void fillRandomPart(std::string& temporary)
+{
+    const std::size_t start = temporary.size() - kTemporaryRandomLength;
+    for (std::size_t i = 0; i < kTemporaryRandomLength; ++i) {
+        unsigned int random = 0;
+        rand_s(&random);
+        temporary[start + i] = kTemporaryNameCharacters[random % (sizeof kTemporaryNameCharacters - 1)];
+    }
+}
+
+// The file the writer replaces for `path`: the path itself, or the file a
+// symbolic link there names (the link stays, the file it names is replaced
+// in its own folder). A missing file is created. Fails with EISDIR for a
+// folder and with kNotRegularFileError for what is not a file on a disk
+// (a device such as NUL or CON, a pipe): renaming over it would replace the
+// node instead of writing to what it stands for.
+bool resolveTarget(const std::string& path, std::string& target)
+{
+    target = path;
+    const WString wide = wideOf(path);
+    const DWORD attributes = GetFileAttributesW(windowsText(wide));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+        return false;
+    }
+    const HANDLE existing = CreateFileW(windowsText(wide), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // Nothing there: the file is created. A dangling link keeps its name.
+        return error == ERROR_FILE_NOT_FOUND || failWith(error);
+    }
+    const DWORD type = GetFileType(existing);
+    CloseHandle(existing);
+    if (type != FILE_TYPE_DISK) {
+        errno = kNotRegularFileError;
+        return false;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        const std::optional<Path> named = Path(path).resolved();
+        if (!named) {
+            errno = ENOENT;
+            return false;
+        }
+        target = std::string(named->native());
+    }
+    return true;
+}
+
+// Creates a new temporary file from `templ`; on success `templ` holds the name used.
+HANDLE createTemporary(std::string& templ)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        fillRandomPart(templ);
+        const WString wide = wideOf(templ);
+        const HANDLE file = CreateFileW(windowsText(wide), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return file;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            failWith(error);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    errno = EEXIST;
+    return INVALID_HANDLE_VALUE;
+}
+
+HANDLE handleOf(std::intptr_t file)
+{
+    return reinterpret_cast<HANDLE>(file);
+}
+
+} // namespace
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    abort();
+}
+
+// The mode has no Windows meaning: the new file gets the folder's inherited access.
+bool AtomicFileWriter::open(const char* path, unsigned, Sync sync)
+{
+    if (isOpen()) {
+        errno = EBUSY;
+        return false;
+    }
+    if (path == nullptr) {
+        errno = EINVAL;
+        return false;
+    }
+    if (*path == '\0') {
+        errno = ENOENT;
+        return false;
+    }
+    std::string target;
+    if (!resolveTarget(path, target))
+        return false;
+    std::string temporary = temporaryTemplate(target);
+    // An interrupt between the file's creation and its entry in the pending
+    // files would leave it behind: interrupts wait until both are done.
+    const InterruptsHeld held;
+    const HANDLE file = createTemporary(temporary);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    file_ = reinterpret_cast<std::intptr_t>(file);
+    sync_ = sync;
+    temporary_ = std::move(temporary);
+    target_ = std::move(target);
+    pendingPlace_ = keepPendingFile(temporary_.c_str());
+    return true;
+}
+
+bool AtomicFileWriter::write(const void* bytes, std::size_t count)
+{
+    const WritePiece whole{bytes, count};
+    return write(&whole, 1);
+}
+
+bool AtomicFileWriter::write(const WritePiece* pieces, std::size_t count)
+{
+    if (!isOpen()) {
+        errno = EBADF;
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* at = static_cast<const char*>(pieces[i].bytes);
+        std::size_t left = pieces[i].size;
+        while (left > 0) {
+            const auto chunk = static_cast<DWORD>(left < kLargestWrite ? left : kLargestWrite);
+            DWORD written = 0;
+            if (!WriteFile(handleOf(file_), at, chunk, &written, nullptr)) {
+                failWith(GetLastError());
+                return fail();
+            }
+            if (written == 0) {
+                errno = EIO;
+                return fail();
+            }
+            at += written;
+            left -= written;
+        }
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (!isOpen()) {
+        errno = EBADF;
+        return false;
+    }
+    if (sync_ == Sync::WaitForDisk && !FlushFileBuffers(handleOf(file_))) {
+        failWith(GetLastError());
+        return fail();
+    }
+    const HANDLE file = handleOf(file_);
+    file_ = kNoFile;
+    const WString temporary = wideOf(temporary_);
+    const WString target = wideOf(target_);
+    if (!CloseHandle(file) ||
+        !MoveFileExW(windowsText(temporary), windowsText(target), MOVEFILE_REPLACE_EXISTING)) {
+        failWith(GetLastError());
+        return fail();
+    }
+    forgetPendingFile(pendingPlace_);
+    pendingPlace_ = -1;
+    temporary_.clear();
+    target_.clear();
+    return true;
+}
+
+void AtomicFileWriter::abort()
+{
+    const int error = errno;
+    if (isOpen())
+        CloseHandle(handleOf(file_));
+    file_ = kNoFile;
+    if (!temporary_.empty()) {
+        const WString temporary = wideOf(temporary_);
+        DeleteFileW(windowsText(temporary));
+    }
+    forgetPendingFile(pendingPlace_);
+    pendingPlace_ = -1;
+    temporary_.clear();
+    target_.clear();
+    errno = error;
+}
+
+bool AtomicFileWriter::fail()
+{
+    abort();
+    return false;
+}
+
+bool writeFileAtomically(const char* path, std::string_view bytes, unsigned mode)
+{
+    AtomicFileWriter file;
+    return file.open(path, mode) && file.write(bytes) && file.commit();
+}
+
+} // namespace Tess::Platform
