@@ -1,10 +1,10 @@
 #include "platform/host/UIServices.h"
 
 #include "platform/host/Chrome.h"
+#include "platform/io/Dom.h"
 #include "platform/core/Exception.h"
 #include "platform/text/TextConversion.h"
 
-#include <pugixml.hpp>
 #include <string>
 
 namespace Tess::XUL {
@@ -37,16 +37,21 @@ void UIServices::loadBundles()
     texts_.clear();
     for (const String& location : bundleLocations_) {
         const String text = loadResource(location);
-        pugi::xml_document document;
-        const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
-        if (!parsed)
+        SmartPtr<Dom::Node> document;
+        try {
+            document = Dom::Node::parseDocument(text);
+        } catch (const DomError& error) {
             throw ResourceError("string bundle " + std::string(location) + " is not well-formed XML: " +
-                                parsed.description());
-        const pugi::xml_node bundle = document.child(kBundleElement);
-        if (!bundle)
+                                error.what());
+        }
+        const SmartPtr<Dom::Node> bundle = document->child(0);
+        if (!bundle || bundle->qualifiedName() != kBundleElement)
             throw ResourceError("string bundle " + std::string(location) + " has no <StringBundle> root");
-        for (const pugi::xml_node entry : bundle.children(kStringElement))
-            texts_.emplace(String(entry.attribute("key").value()), String(entry.child_value()));
+        for (std::size_t i = 0; i < bundle->childCount(); ++i) {
+            const SmartPtr<Dom::Node> entry = bundle->child(i);
+            if (entry->qualifiedName() == kStringElement)
+                texts_.emplace(entry->attribute("key"), entry->text());
+        }
     }
     loaded_ = true;
 }
