@@ -2,6 +2,7 @@
 
 #include "assistant/AssistantCommandLine.h"
 #include "elipGenerateOPS.h"
+#include "platform/io/FileVersion.h"
 #include "platform/io/Path.h"
 #include "platform/system/SharedLibrary.h"
 #include "platform/text/TextConversion.h"
@@ -9,8 +10,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -19,35 +18,6 @@ namespace {
 #endif
 constexpr char kProgram[] = LIM_ASSISTANT_NAME;
 
-// What identifies one version of a file: a replaced or rewritten file differs.
-struct FileVersion {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    struct timespec modified {};
-    off_t size = 0;
-
-    bool operator==(const FileVersion& o) const
-    {
-        return exists == o.exists && device == o.device && inode == o.inode &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec && size == o.size;
-    }
-};
-
-FileVersion VersionOf(const Tess::String& path)
-{
-    FileVersion version;
-    struct stat info {};
-    if (!path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        version.exists = true;
-        version.device = info.st_dev;
-        version.inode = info.st_ino;
-        version.modified = info.st_mtim;
-        version.size = info.st_size;
-    }
-    return version;
-}
-
 // Why a pattern file could not appear at `path`, when the file system tells;
 // empty when it does not. For a plug-in library that does not report its
 // own reason.
@@ -55,16 +25,14 @@ std::string LikelyCause(const Tess::String& path)
 {
     if (path.empty())
         return "no output path given (/p=)";
-    struct stat target {};
-    if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+    if (Tess::Path(path).directoryExists())
         return "the output path is a directory";
-    const Tess::String directory = Tess::Path(path).parent().native();
-    const char* dir = directory.empty() ? "." : directory.c_str();
-    struct stat info {};
-    if (stat(dir, &info) != 0 || !S_ISDIR(info.st_mode))
-        return std::string("directory ") + dir + " does not exist";
-    if (access(dir, W_OK) != 0)
-        return std::string("directory ") + dir + " is not writable";
+    const Tess::String parent = Tess::Path(path).parent().native();
+    const Tess::Path directory(parent.empty() ? Tess::String(".") : parent);
+    if (!directory.directoryExists())
+        return "directory " + std::string(directory.native()) + " does not exist";
+    if (!Tess::Platform::folderWritable(directory))
+        return "directory " + std::string(directory.native()) + " is not writable";
     return {};
 }
 
@@ -112,14 +80,14 @@ int RunAssistant(int count, const char* const* arguments, std::ostream& err)
     }
 
     const Tess::WString outputPath = Tess::toWide(values.outputPath);
-    const FileVersion before = VersionOf(values.outputPath);
+    const Tess::Platform::FileVersion before = Tess::Platform::fileVersionOf(Tess::Path(values.outputPath));
     entry(values.modelIndex, values.darkPattern, values.trackingText.c_str(), outputPath.c_str(),
           values.serialNumber.c_str(), values.extraText.c_str(), values.pageWidth, values.pageHeight,
           values.landscape);
     const std::string reported = ReportedFailure(*library);
     library.reset();
 
-    const FileVersion after = VersionOf(values.outputPath);
+    const Tess::Platform::FileVersion after = Tess::Platform::fileVersionOf(Tess::Path(values.outputPath));
     if (!after.exists || after == before) {
         const std::string cause = reported.empty() ? LikelyCause(values.outputPath) : reported;
         err << kProgram << ": no pattern file written: \"" << values.outputPath << "\""
