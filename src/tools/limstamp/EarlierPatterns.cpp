@@ -1,6 +1,7 @@
 #include "tools/limstamp/EarlierPatterns.h"
 
 #include "tools/limstamp/PatternImageMark.h"
+#include "tools/limstamp/PdfValues.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -11,11 +12,6 @@
 #include <string>
 
 namespace {
-
-bool IsTrue(QPDFObjectHandle value)
-{
-    return value.isBool() && value.getBoolValue();
-}
 
 bool IsImageMask(QPDFObjectHandle stream)
 {

@@ -1,5 +1,7 @@
 #include "tools/limstamp/PageCover.h"
 
+#include "tools/limstamp/PdfValues.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -23,11 +25,6 @@ double Overlap(const Area& a, const Area& b)
     const double width = std::min(a.urx, b.urx) - std::max(a.llx, b.llx);
     const double height = std::min(a.ury, b.ury) - std::max(a.lly, b.lly);
     return width > 0 && height > 0 ? width * height : 0.0;
-}
-
-bool IsTrue(QPDFObjectHandle value)
-{
-    return value.isBool() && value.getBoolValue();
 }
 
 // An image XObject that paints every one of its pixels.
@@ -114,16 +111,25 @@ public:
     void handleEOF() override {}
 
 private:
+    // The operator's operands as numbers, when it has exactly `count` of
+    // them and every one is a number.
+    template <std::size_t count>
+    bool NumericOperands(double (&values)[count])
+    {
+        if (operands_.size() != count)
+            return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!operands_[i].getValueAsNumber(values[i]))
+                return false;
+        }
+        return true;
+    }
+
     void Concatenate()
     {
-        if (operands_.size() != 6)
-            return;
         double m[6];
-        for (std::size_t i = 0; i < 6; ++i) {
-            if (!operands_[i].getValueAsNumber(m[i]))
-                return;
-        }
-        stack_.back().ctm.concat(QPDFMatrix(m[0], m[1], m[2], m[3], m[4], m[5]));
+        if (NumericOperands(m))
+            stack_.back().ctm.concat(QPDFMatrix(m[0], m[1], m[2], m[3], m[4], m[5]));
     }
 
     void SetParameters(const std::string& name)
@@ -138,13 +144,9 @@ private:
     // A rectangle of the path being built, in the page's space.
     void AddRectangle()
     {
-        if (operands_.size() != 4)
-            return;
         double r[4];
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (!operands_[i].getValueAsNumber(r[i]))
-                return;
-        }
+        if (!NumericOperands(r))
+            return;
         const QPDFObjectHandle::Rectangle box = stack_.back().ctm.transformRectangle(
             QPDFObjectHandle::Rectangle(std::min(r[0], r[0] + r[2]), std::min(r[1], r[1] + r[3]),
                                         std::max(r[0], r[0] + r[2]), std::max(r[1], r[1] + r[3])));

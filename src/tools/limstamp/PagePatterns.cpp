@@ -62,10 +62,8 @@ void DeflateInto(z_stream& stream, const std::uint8_t* bytes, std::size_t size, 
 // (the rows of a pattern file), Flate-compressed as they are read.
 void DeflateCanvasRows(const DibBlock& canvas, const PagePatterns::Sink& sink)
 {
-    const std::int32_t width = DibWidth(canvas.data());
     const std::int32_t height = DibHeight(canvas.data());
-    const std::size_t stride = DibRowStride(width, 1);
-    const std::size_t rowBytes = PatternFileRowBytes(width);
+    const std::size_t rowBytes = PatternFileRowBytes(DibWidth(canvas.data()));
     if (rowBytes > std::numeric_limits<uInt>::max())
         throw StampError("the pattern image is too wide to compress");
 
@@ -73,10 +71,8 @@ void DeflateCanvasRows(const DibBlock& canvas, const PagePatterns::Sink& sink)
     if (deflateInit(&stream, kImageCompression) != Z_OK)
         throw StampError("the pattern image could not be compressed");
     try {
-        const std::uint8_t* bits = DibPixelBits(canvas.data());
         for (std::int32_t i = 0; i < height; ++i)
-            DeflateInto(stream, bits + static_cast<std::size_t>(height - 1 - i) * stride, rowBytes,
-                        i + 1 == height, sink);
+            DeflateInto(stream, DibRowFromTop(canvas.data(), i), rowBytes, i + 1 == height, sink);
     } catch (...) {
         deflateEnd(&stream);
         throw;

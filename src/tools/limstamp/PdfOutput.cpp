@@ -69,18 +69,31 @@ int OpenUnnamedFile()
     return fd;
 }
 
-void WriteAll(int fd, const unsigned char* data, std::size_t length)
+// Writes all `length` bytes to `fd`, going on after interrupted and short
+// writes; false with errno set when the system refuses.
+bool WriteWhole(int fd, const void* data, std::size_t length)
 {
+    const auto* at = static_cast<const char*>(data);
     while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
+        const ssize_t n = ::write(fd, at, length);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            throw StampError("cannot hold the document in a temporary file under " + TemporaryFolder() + ": " +
-                             Tess::Platform::describeWriteError(n < 0 ? errno : ENOSPC));
-        data += n;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        at += n;
         length -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+void WriteAll(int fd, const unsigned char* data, std::size_t length)
+{
+    if (!WriteWhole(fd, data, length))
+        throw StampError("cannot hold the document in a temporary file under " + TemporaryFolder() + ": " +
+                         Tess::Platform::describeWriteError(errno));
 }
 
 // Copies what `fd` holds from its current offset to standard output.
@@ -190,15 +203,8 @@ void WriteFile(QPDF& document, const std::string& path, const std::string& input
 
 void WriteStandardOutput(std::string_view bytes)
 {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw StampError(std::string("cannot write standard output: ") + std::strerror(errno));
-        written += static_cast<std::size_t>(n);
-    }
+    if (!WriteWhole(STDOUT_FILENO, bytes.data(), bytes.size()))
+        throw StampError(std::string("cannot write standard output: ") + std::strerror(errno));
 }
 
 void WritePdf(QPDF& document, const std::string& path, const std::string& inputPath)

@@ -16,7 +16,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cctype>
 #include <chrono>
@@ -133,8 +132,7 @@ TEST(StampCommand, AStampedDocumentGetsTheNewPatternInPlaceOfTheOld)
                 }
             EXPECT_EQ(marked, 1);
             stamped = dir.file("unmarked.pdf");
-            QPDFWriter writer(pdf, stamped.c_str());
-            writer.write();
+            SaveDocument(pdf, stamped);
             EXPECT_FALSE(pdf.anyWarnings());
         }
 
@@ -399,13 +397,15 @@ TEST(StampCommand, APagesUserUnitKeepsThePatternAt600DotsPerInch)
 {
     TempDir dir;
     WriteTextPdf(dir.file("plain.pdf"), {{297.5, 421.0, 0, std::nullopt, "Two points a unit"}});
-    {
+    // The plain document with its page's /UserUnit set, saved as `name`.
+    const auto withUserUnit = [&](long long unit, const std::string& name) {
         QPDF pdf;
         pdf.processFile(dir.file("plain.pdf").c_str());
-        QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().replaceKey("/UserUnit",
-                                                                                    QPDFObjectHandle::newInteger(2));
-        SaveDocument(pdf, dir.file("in.pdf"));
-    }
+        QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().replaceKey(
+            "/UserUnit", QPDFObjectHandle::newInteger(unit));
+        SaveDocument(pdf, dir.file(name));
+    };
+    withUserUnit(2, "in.pdf");
     const ProgramResult run = RunProgram({LIMSTAMP, dir.file("in.pdf"), dir.file("out.pdf")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     QPDF stamped;
@@ -426,13 +426,7 @@ TEST(StampCommand, APagesUserUnitKeepsThePatternAt600DotsPerInch)
     EXPECT_NE(contents.find("297.48 0 0 421.02 0 -0.02 cm"), std::string::npos) << contents;
 
     // A unit that is not a positive number is refused with the page named.
-    {
-        QPDF pdf;
-        pdf.processFile(dir.file("plain.pdf").c_str());
-        QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().replaceKey("/UserUnit",
-                                                                                    QPDFObjectHandle::newInteger(0));
-        SaveDocument(pdf, dir.file("zero.pdf"));
-    }
+    withUserUnit(0, "zero.pdf");
     const ProgramResult zero = RunProgram({LIMSTAMP, dir.file("zero.pdf"), dir.file("zero-out.pdf")});
     EXPECT_EQ(zero.exitCode, 1);
     EXPECT_EQ(zero.err, "limstamp: page 1: /UserUnit is not a positive number\n");

@@ -63,7 +63,6 @@ int WriteFile(const std::uint8_t* canvas, const Tess::String& path)
     const std::int32_t height = DibHeight(canvas);
     if (width <= 0 || height <= 0)
         return 0;
-    const std::size_t stride = DibRowStride(width, 1);
     const std::size_t rowBytes = PatternFileRowBytes(width);
     const std::uint64_t dataBytes = PatternDataLength(width, height);
     if (dataBytes > std::numeric_limits<std::uint32_t>::max())
@@ -82,11 +81,9 @@ int WriteFile(const std::uint8_t* canvas, const Tess::String& path)
     if (!file.add(header.data(), header.size()))
         return 0;
 
-    // Rows from the top of the image: stored row height - 1 - i, unpadded.
-    const std::uint8_t* bits = DibPixelBits(canvas);
+    // Rows from the top of the image, unpadded.
     for (std::int32_t i = 0; i < height; ++i) {
-        const std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - i) * stride;
-        if (!file.add(row, rowBytes))
+        if (!file.add(DibRowFromTop(canvas, i), rowBytes))
             return 0;
     }
 

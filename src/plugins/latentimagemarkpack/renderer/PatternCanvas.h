@@ -50,6 +50,14 @@ std::size_t DibColorTableSize(const std::uint8_t* header);
 std::uint8_t* DibPixelBits(std::uint8_t* header);
 const std::uint8_t* DibPixelBits(const std::uint8_t* header);
 
+// Row `rowFromTop` (0 is the top of the image) of a 1-bit bottom-up DIB: the
+// stored rows run from the bottom up, each padded to DibRowStride.
+inline const std::uint8_t* DibRowFromTop(const std::uint8_t* header, std::int32_t rowFromTop)
+{
+    const std::int32_t height = DibHeight(header);
+    return DibPixelBits(header) + static_cast<std::size_t>(height - 1 - rowFromTop) * DibRowStride(DibWidth(header), 1);
+}
+
 // Sets pixel (x, y) of a bottom-up DIB to colour `index`. Nothing happens for
 // a null canvas, a negative x or y, or x >= width or y >= height. For 1 bit
 // per pixel index 0 clears the bit and 1 sets it, any other index leaves it;
