@@ -16,3 +16,6 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${LIM_WINE_LOADER})
+
+# zlib from its static library, so that no zlib1.dll has to go beside.
+set(ZLIB_USE_STATIC_LIBS ON)

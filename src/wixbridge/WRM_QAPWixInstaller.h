@@ -16,7 +16,7 @@ constexpr const char* kWixInstallerClassName = "WRM_QAPWixInstaller";
 //   GetLaunchAction, SetLaunchAction, GetLaunchDisplay, SetLaunchDisplay,
 //   Cancel, GetPackageData, onInstallerEvent, createFileLink.
 // The control methods forward to the WixInstaller member (same threading).
-class TESS_API WRM_QAPWixInstaller : public IWire {
+class BRIDGE_API WRM_QAPWixInstaller : public IWire {
 public:
     // Session id "XXXX", installer without a window.
     WRM_QAPWixInstaller();
@@ -62,8 +62,8 @@ private:
 // (leading white space skipped, optional sign, digits up to the first other
 // character; no digits, or a number beyond 32 bits, gives 0). Others are
 // copied.
-TESS_API WireCore::json InstallerEventPayload(const WireCore::json& data);
+BRIDGE_API WireCore::json InstallerEventPayload(const WireCore::json& data);
 
 // Referenced by a host that links the module statically, so that the
 // module's registration is kept. Always 0.
-extern "C" TESS_API int force_link_wire_module_WRM_QAPWixInstaller;
+extern "C" BRIDGE_API int force_link_wire_module_WRM_QAPWixInstaller;

@@ -19,7 +19,7 @@ constexpr WPARAM ID_BRIDGE_LAUNCH_ACTION = 0x8005;
 // "uninstall" 3, "cache" 4, "install" 5, "modify" 6, "repair" 7,
 // "updatereplace" 8, "updatereplaceembedded" 9; exact, case-sensitive match,
 // anything else 0.
-TESS_API int BridgeActionNumber(const std::string& action);
+BRIDGE_API int BridgeActionNumber(const std::string& action);
 
 // The state the installer pages share with the bootstrapper host, and the
 // pages' requests turned into messages posted to the host window. Posting is
@@ -32,7 +32,7 @@ TESS_API int BridgeActionNumber(const std::string& action);
 // result, launch action and launch display) is guarded by one mutex, held
 // only to copy a value in or out; GetLaunchAction waits with the mutex
 // released, so that the setters can run while it waits.
-class TESS_API WixInstaller {
+class BRIDGE_API WixInstaller {
 public:
     // No window: messages cannot be posted.
     WixInstaller();

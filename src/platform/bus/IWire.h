@@ -4,7 +4,7 @@
 
 // Base of every bus module class. The bus owns module objects through this
 // interface and destroys them through the virtual destructor.
-class TESS_API IWire {
+class WIRE_API IWire {
 public:
     virtual ~IWire();
 };

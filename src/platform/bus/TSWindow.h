@@ -29,7 +29,7 @@ struct PostedMessage {
 
 // The message queue of a window. Posting and taking are thread-safe; messages
 // come out in the order they were posted.
-class TESS_API MessageQueue {
+class WIRE_API MessageQueue {
 public:
     void post(const PostedMessage& message);
     // Blocks until a message is there or the queue is closed; nothing after
@@ -54,11 +54,11 @@ using HWND = MessageQueue*;
 // Appends the message to the queue that hWnd names and returns at once, like
 // the asynchronous post of a window system. A null handle posts nothing and
 // gives false.
-TESS_API bool PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+WIRE_API bool PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // A host window. It owns its message queue; whoever runs the window takes
 // the messages from messageQueue().
-class TESS_API TSWindow {
+class WIRE_API TSWindow {
 public:
     TSWindow();
     virtual ~TSWindow();

@@ -9,7 +9,7 @@
 // unknown class or method, a wrong number of arguments, a value of the wrong
 // kind, a module that cannot be loaded. It passes through the module to the
 // bus, which called it.
-class TESS_API WireException : public std::runtime_error {
+class WIRE_API WireException : public std::runtime_error {
 public:
     explicit WireException(const std::string& what);
     ~WireException() override;

@@ -27,7 +27,7 @@ inline constexpr std::size_t kMaxDepth = 512;
 // Reads JSON text into a nlohmann value, refusing with WireException
 // malformed text and text whose objects and arrays nest deeper than maxDepth
 // (the deep part is never built). The value is not checked for bus kinds.
-TESS_API nlohmann::json parseNative(std::string_view text, std::size_t maxDepth = kMaxDepth);
+WIRE_API nlohmann::json parseNative(std::string_view text, std::size_t maxDepth = kMaxDepth);
 
 // A bus value: null, an object (members by narrow key, kept in key order),
 // a string (narrow text is UTF-8), a boolean or a 64-bit integer.
@@ -37,7 +37,7 @@ TESS_API nlohmann::json parseNative(std::string_view text, std::size_t maxDepth 
 // member of null turns it into an object first; writing a member of any other
 // non-object throws WireException. No value nests deeper than kMaxDepth.
 // Not synchronised: one value is used by one thread at a time.
-class TESS_API json {
+class WIRE_API json {
 public:
     json() = default;                       // null
     explicit json(Kind kind);               // the empty value of that kind

@@ -12,7 +12,7 @@
 // A bus session: the scripts of one page or tool, which register handlers
 // for bus method names. Thread-safe: handlers may be registered and called
 // from any thread.
-class TESS_API WireSession {
+class WIRE_API WireSession {
 public:
     // A script handler: gets the two call arguments, gives the answer.
     using Handler = std::function<WireCore::json(const WireCore::json& first, const std::string& second)>;
@@ -36,7 +36,7 @@ private:
 };
 
 // The one bus manager of the process. Thread-safe.
-class TESS_API WireManager {
+class WIRE_API WireManager {
 public:
     static WireManager& getInstance();
 

@@ -27,7 +27,7 @@ class MetaModule;
 // A class as the bus sees it: a name, at most one constructor taking the
 // host window and an arguments object, and methods by name taking and giving
 // bus values. Thread-safe.
-class TESS_API MetaClass {
+class WIRE_API MetaClass {
 public:
     using Constructor = std::function<std::unique_ptr<IWire>(TSWindow* window, const WireCore::json& arguments)>;
     // Gets the object and the call arguments (their count already checked).
@@ -122,7 +122,7 @@ private:
 };
 
 // The index of the classes under one root, by name. Thread-safe.
-class TESS_API MetaModule {
+class WIRE_API MetaModule {
 public:
     MetaClass* findClassByName(const std::string& name) const;
     // Drops the class from the index; the class stays in its owner.
@@ -138,10 +138,10 @@ private:
 
 // The class under which new classes are declared; starts as the default meta
 // service. Process-wide.
-TESS_API void setGlobalMetaClass(MetaClass* metaClass);
-TESS_API MetaClass* getGlobalMetaClass();
+WIRE_API void setGlobalMetaClass(MetaClass* metaClass);
+WIRE_API MetaClass* getGlobalMetaClass();
 
 } // namespace WireMeta
 
 // The root under which bus modules register their classes; it has a module.
-TESS_API WireMeta::MetaClass* wireGetDefaultMetaService();
+WIRE_API WireMeta::MetaClass* wireGetDefaultMetaService();

@@ -9,7 +9,7 @@
 // static initialisation, which registers its classes with the default meta
 // service; unloading runs its static destruction, which unregisters them.
 // Objects made from the module's classes must be gone before it is unloaded.
-class TESS_API WireModule {
+class WIRE_API WireModule {
 public:
     // Loads the library at path (dlopen, all symbols bound at once); throws
     // WireException with the loader's message when it cannot be loaded.

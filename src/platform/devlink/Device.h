@@ -13,7 +13,7 @@ namespace Tess {
 // The printer device of a UI host, answering queries by object-identifier
 // name ("OID_LIPEnhancedMFPSerialNo"). Its answers come from a device
 // description: a settings-store document whose root keys are the OID names.
-class TESS_API Device : public RefCount {
+class DEVLINK_API Device : public RefCount {
 public:
     // A device that answers nothing.
     Device() = default;

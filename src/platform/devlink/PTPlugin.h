@@ -14,7 +14,7 @@ namespace Tess {
 // Base of a PrintTicket plug-in. The host asks it for its schema and to
 // convert between the job settings and a PrintTicket; the base conversions
 // below do the translation the schema describes.
-class TESS_API PTPlugin : public virtual RefCount {
+class DEVLINK_API PTPlugin : public virtual RefCount {
 public:
     // The host is the one the plug-in was made for; the conversions below
     // need nothing of it.

@@ -18,7 +18,7 @@ class UIHost;
 // host records) and Remove (the selected entry). Its slots are connected
 // after the plug-ins', so a plug-in's SuppressSignal stops them. Elements the
 // page lacks are skipped.
-class TESS_API PatternPageHandling : public SignalTarget {
+class DEVLINK_API PatternPageHandling : public SignalTarget {
 public:
     PatternPageHandling(UIHost& host, XUL::GUI& gui);
     ~PatternPageHandling() override;

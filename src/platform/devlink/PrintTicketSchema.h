@@ -49,7 +49,7 @@ namespace Tess {
 //
 // Immutable once made; the conversions may run on several threads at once as
 // long as each has its own ticket and settings.
-class TESS_API PrintTicketSchema : public RefCount {
+class DEVLINK_API PrintTicketSchema : public RefCount {
 public:
     // Ticket scopes, as settingsToTicket takes them.
     static constexpr int kJobScope = 0;

@@ -20,14 +20,14 @@
 namespace Tess {
 
 // The argument of a setting's change signal: the key and its new value.
-struct TESS_API ModelSelectionChange {
+struct DEVLINK_API ModelSelectionChange {
     String key;
     Value value;
 };
 
 // The job settings of a UI host: the values of the current document or
 // printer that travel with the job.
-class TESS_API JobSettings : public RefCount {
+class DEVLINK_API JobSettings : public RefCount {
 public:
     // The value of a key; the empty text when it has none.
     Value lookup(std::string_view key) const { return map_.lookup(key); }
@@ -42,7 +42,7 @@ private:
 // A host that shows a settings UI. Besides the host's services it keeps the
 // job settings with a change signal per key, commits transitions, resets keys
 // to their defaults and holds the printer device. Used from one thread.
-class TESS_API UIHost : public Host {
+class DEVLINK_API UIHost : public Host {
 public:
     using ChangeSignal = Signal<const ModelSelectionChange&>;
 

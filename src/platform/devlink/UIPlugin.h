@@ -10,7 +10,7 @@ namespace Tess {
 // Base of a UI plug-in: keeps the host, the name it was created under, its
 // configuration and the creation context, and answers the plug-in operations
 // a plug-in does not override (all do nothing).
-class TESS_API UIPlugin : public virtual IPlugin, public SignalTarget {
+class DEVLINK_API UIPlugin : public virtual IPlugin, public SignalTarget {
 public:
     UIPlugin(Host* host, const String& name, Settings configuration, SmartPtr<RefCount> context);
     ~UIPlugin() override;

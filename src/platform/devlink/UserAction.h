@@ -28,7 +28,7 @@ struct UserAction {
 
 // An action a person could not carry out: no window open, no control of that
 // id, a control of another kind, a disabled control, no such list entry.
-class TESS_API ActionError : public Exception {
+class DEVLINK_API ActionError : public Exception {
 public:
     using Exception::Exception;
     ~ActionError() override;
@@ -41,12 +41,12 @@ public:
 // close box. Set commits the values as one transition; Device sets answers.
 // Raises ActionError (nothing done) for what a person could not do; what the
 // handlers raise passes through.
-TESS_API void performUserAction(UIHost& host, const UserAction& action);
+DEVLINK_API void performUserAction(UIHost& host, const UserAction& action);
 
 // Checks an action as performUserAction would without carrying it out: raises
 // the same ActionError for what a person could not do, and otherwise returns
 // the index a selection would select (-1 for other actions). A front-end with
 // real widgets checks first, then does the action through its widgets.
-TESS_API int checkUserAction(UIHost& host, const UserAction& action);
+DEVLINK_API int checkUserAction(UIHost& host, const UserAction& action);
 
 } // namespace Tess

@@ -33,7 +33,11 @@ extern "C" {
 /* The name to look the export up by. */
 #define ELIP_GENERATE_OPS_NAME "elipGenerateOPS"
 
-#if defined(__GNUC__)
+/* The mark of the library's exports. On Windows the library's module
+ * definition file names them. */
+#if defined(_WIN32)
+#define ELIP_GENERATE_OPS_API
+#elif defined(__GNUC__)
 #define ELIP_GENERATE_OPS_API __attribute__((visibility("default")))
 #else
 #define ELIP_GENERATE_OPS_API

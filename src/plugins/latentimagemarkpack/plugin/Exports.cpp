@@ -1,11 +1,13 @@
 // The driver plug-in factory export.
+#include "elipGenerateOPS.h"
+
 #include "plugins/latentimagemarkpack/plugin/LatentImageMarkPackPlugin.h"
 #include "plugins/latentimagemarkpack/vocabulary/PluginIdentity.h"
 
 #include <new>
 #include <type_traits>
 
-#define LIM_EXPORT extern "C" __attribute__((visibility("default")))
+#define LIM_EXPORT extern "C" ELIP_GENERATE_OPS_API
 
 // Creates the plug-in "latentimagemarkpack" (the name must match exactly, 19
 // bytes, case-sensitive), or gives null. The configuration and the context are
