@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Runs a Windows program of a Windows tree under Wine: the loader given
-# first, then the program and its arguments. The prefix is the tree's own
-# (WINEPREFIX, default wineprefix/ beside the build folder's CMakeCache.txt,
-# found from the working directory upwards), no display, Wine's own
-# diagnostics off.
+# Runs a Windows program of a Windows tree under Wine:
+#
+#   wine-run.sh LOADER PROGRAM [ARGUMENT...]   runs the program
+#   wine-run.sh LOADER --start                 makes the prefix and starts a
+#                                              Wine server that the programs
+#                                              of the run share
+#   wine-run.sh LOADER --stop                  stops that server
+#
+# LOADER is Wine's loader for the tree (/usr/lib/wine/wine64, or
+# /usr/lib/wine/wine for 32-bit programs, which this 64-bit kernel starts
+# through qemu-i386). The prefix is the tree's own (WINEPREFIX, default
+# wineprefix/ beside the build folder's CMakeCache.txt, found from the working
+# directory upwards); no display; Wine's own diagnostics off.
 set -euo pipefail
 loader=$1
 shift
@@ -14,5 +22,23 @@ if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX="$dir/wineprefix"
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
+# Room qemu-i386 must keep for Wine's 32-bit address space.
+export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0xf0000000}
 unset DISPLAY WAYLAND_DISPLAY
-exec "$loader" "$@"
+server=$(dirname "$loader")/wineserver
+
+case "${1:-}" in
+  --start)
+    # The server outlives the programs by ten idle minutes, so that each
+    # program does not pay for starting one; its output goes nowhere, so that
+    # nothing waiting for the run's output waits for the server.
+    "$server" -p600 </dev/null >/dev/null 2>&1
+    "$loader" wineboot --init </dev/null >/dev/null 2>&1
+    ;;
+  --stop)
+    "$server" -k </dev/null >/dev/null 2>&1 || true
+    ;;
+  *)
+    exec "$loader" "$@"
+    ;;
+esac
