@@ -12,8 +12,9 @@
 #   bash scripts/setup.sh tests   + the 64-bit tree's tests and benchmarks
 #                                 (scripts/test.sh)
 #   bash scripts/setup.sh [all]   + the full run (scripts/test.sh --all): the
-#                                 sanitizer trees and the 32-bit tree, and the
-#                                 benchmark timings (bench/run.sh)
+#                                 sanitizer trees, the 32-bit tree, the
+#                                 Windows trees, and the benchmark timings
+#                                 (bench/run.sh)
 #
 # Safe to run again; prints nothing when everything is already there.
 set -euo pipefail
@@ -59,6 +60,10 @@ all=(
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   # bench/run.sh: timings, peak memory and the results table.
   hyperfine time python3
+  # The Windows trees: the MinGW-w64 cross-compilers and zlib for them,
+  # GoogleTest's sources, and Wine to run the modules (the 32-bit loader runs
+  # through qemu-i386, above).
+  mingw-w64 libz-mingw-w64-dev googletest wine64 wine32:i386
 )
 
 case "$group" in
