@@ -29,3 +29,9 @@ if(LIM_BUILD_TESTS)
   # Its own CMake names the targets GTest::gtest, GTest::gtest_main, GTest::gmock.
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
+
+# The run-time DLLs the modules share, where the toolchain has them
+# (LIM_MINGW_RUNTIME_DLLS: the 32-bit tree), beside the modules.
+foreach(dll IN LISTS LIM_MINGW_RUNTIME_DLLS)
+  file(COPY ${dll} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+endforeach()

@@ -10,10 +10,21 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# No libstdc++, libgcc or winpthread DLL beside the modules.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+# The C++ run-time linked into each module. The run-time's exception
+# support goes with it where that is safe: 64-bit Windows unwinds through the
+# system's tables, so an exception thrown in one module is caught in another
+# whatever each module links. The 32-bit run-time unwinds by DWARF tables that
+# each copy of libgcc keeps for itself, so there every module shares one
+# libgcc DLL (and the thread library it needs), copied beside the modules
+# (LIM_MINGW_RUNTIME_DLLS).
+if(LIM_MINGW_SHARED_LIBGCC)
+  set(LIM_MINGW_LINK_FLAGS "-static-libstdc++")
+else()
+  set(LIM_MINGW_LINK_FLAGS "-static")
+endif()
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${LIM_MINGW_LINK_FLAGS}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${LIM_MINGW_LINK_FLAGS}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${LIM_MINGW_LINK_FLAGS}")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${LIM_WINE_LOADER})
 
