@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const TempDir directory;
     static const Tess::RegistryEntry entry =
         Tess::Registry(Tess::Path(directory.path())).openPrinter(u"Office MFP").openEntry("Plugins", true);
-    WriteFileBytes(std::string(entry.path().native()), std::string(reinterpret_cast<const char*>(data), size));
+    WriteFileBytes(std::string(entry.location()), std::string(reinterpret_cast<const char*>(data), size));
 
     std::optional<Tess::Vector<Tess::WString>> strings;
     try {

@@ -1,5 +1,7 @@
 #include "platform/io/WindowsError.h"
 
+#include "platform/text/TextConversion.h"
+
 #include <cerrno>
 #include <windows.h>
 
@@ -35,6 +37,21 @@ int errnoOfWindowsError(unsigned long error)
     default:
         return EIO;
     }
+}
+
+std::string windowsErrorText(unsigned long error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length == 0 || text == nullptr)
+        return "error " + std::to_string(error);
+    std::u16string wide(reinterpret_cast<const char16_t*>(text), length);
+    LocalFree(text);
+    while (!wide.empty() && (wide.back() == u'\n' || wide.back() == u'\r' || wide.back() == u' ' || wide.back() == u'.'))
+        wide.pop_back();
+    return std::string(toNarrow(wide));
 }
 
 } // namespace Tess::Platform

@@ -10,85 +10,95 @@
 
 namespace Tess {
 
-// The printer keys of the registry, kept as files under a root directory.
+// The printer keys of the registry: under a root, a key per printer below
+// "printers" ("Printers" on Windows), each holding named entries whose value
+// is a list of wide strings.
 //
-// On-disk layout:
+// Linux keeps them as files under a root directory:
 //   <root>/printers/<printer>/<entry>
-// <printer> and <entry> are the names' UTF-16 code units, where A-Z, a-z,
-// 0-9, '_' and '-' stand for themselves and every other unit is written as
-// '%' and four upper-case hex digits (so "a/b" is "a%002Fb" and an unpaired
-// surrogate keeps its own form); the empty name is "%". Names compare exactly
-// (case-sensitively). An encoded name longer than 200 bytes becomes nested
-// directories: each piece but the last is '+' and the next 199 bytes, the
-// last piece is the plain rest, e.g. <root>/printers/+<199 bytes>/<rest>/<entry>.
-// No encoded name contains '+' or '.', so pieces, keys, entries and the
-// "<entry>.XXXXXX" temporary files of an interrupted write never collide,
-// and no name can reach outside the root.
-//
-// Each entry file holds one JSON document in UTF-8:
-//   {"type":"multi_sz","value":["effect","lip"]}
-// Values are UTF-8 there: an unpaired surrogate in a stored string is read
-// back as U+FFFD. Directories are made with mode 0755, files with 0666, both
-// less the process umask.
-
-// One named value of a printer's key.
-class TESS_API RegistryEntry {
-public:
-    // Replaces the entry's value with the list, atomically: a failure leaves
-    // the old value whole and raises RegistryError naming the entry's file and
-    // the reason. The key's directory must exist (see PrinterKey::openEntry).
-    void writeStrings(const Vector<WString>& strings) const;
-    // The stored list; std::nullopt when the entry has no value yet (its file
-    // is missing). RegistryError when the stored value cannot be read, is not
-    // a regular file, is larger than 1 MiB or is not the JSON form above.
-    std::optional<Vector<WString>> readStrings() const;
-
-    // The file holding the value.
-    const Path& path() const { return path_; }
-
-private:
-    friend class PrinterKey;
-    explicit RegistryEntry(Path file) : path_(std::move(file)) {}
-
-    Path path_;
-};
+// Windows keeps them in the registry of the current user:
+//   HKEY_CURRENT_USER\<root>\Printers\<printer>, value <entry> of type REG_MULTI_SZ
+// <printer> (and on Linux <entry>) is the name encoded as RegistryNames.h
+// says, with A-Z kept on Linux and encoded on Windows; so every printer name
+// is a key of its own inside the root, names comparing exactly on both sides.
+// Windows keeps the entry name as it is, as a value name; those compare
+// case-insensitively ("Plugins" and "plugins" are one entry there).
+// RegistryPosix.cpp and RegistryWin32.cpp give the details of each side.
+class RegistryEntry;
 
 // The registry location of one printer.
 class TESS_API PrinterKey {
 public:
-    // The entry of that name (UTF-8, e.g. "Plugins"). `create` true: the key's
-    // directory (and the directories above it) is made when missing, and
+    // The entry of that name (UTF-8, e.g. "Plugins"). `create` true: the key
+    // (and the keys or directories above it) is made when missing, and
     // RegistryError is raised when it cannot be; false: nothing is created.
     // RegistryError also when the name is not valid UTF-8 or is longer than
     // 255 UTF-16 code units.
     RegistryEntry openEntry(std::string_view entryName, bool create) const;
 
-    // The key's directory.
-    const Path& path() const { return path_; }
+    // Where the key is, as messages name it: on Linux its directory, on
+    // Windows "HKEY_CURRENT_USER\..." and the key's path.
+    const String& location() const { return location_; }
 
 private:
     friend class Registry;
-    PrinterKey(Path root, Vector<String> components, Path path)
-        : root_(std::move(root)), components_(std::move(components)), path_(std::move(path))
+    friend class RegistryEntry;
+    // The key of that printer under the root; made by each side.
+    PrinterKey(const Path& root, std::u16string_view printerName);
+    RegistryEntry openValidEntry(std::string_view entryName, bool create) const;
+
+    Path root_;
+    Vector<String> components_;  // keys or directories from the root down to the key
+    String location_;
+};
+
+// One named value of a printer's key.
+class TESS_API RegistryEntry {
+public:
+    // Replaces the entry's value with the list, atomically: a failure leaves
+    // the old value whole and raises RegistryError naming the entry and the
+    // reason. The key must exist (see PrinterKey::openEntry). Windows refuses
+    // a list holding an empty string or U+0000, which REG_MULTI_SZ cannot
+    // keep; Linux keeps them.
+    void writeStrings(const Vector<WString>& strings) const;
+    // The stored list; std::nullopt when the entry has no value yet (on
+    // Windows also when the key is missing). RegistryError when the stored
+    // value cannot be read or is not a list of strings (on Linux: not a
+    // regular file, larger than 1 MiB or not its JSON form; on Windows: not
+    // REG_MULTI_SZ).
+    std::optional<Vector<WString>> readStrings() const;
+
+    // Where the value is, as messages name it: on Linux the entry's file, on
+    // Windows the key's location and the value's name.
+    const String& location() const { return location_; }
+
+private:
+    friend class PrinterKey;
+    RegistryEntry(PrinterKey key, String name, String location)
+        : key_(std::move(key)), name_(std::move(name)), location_(std::move(location))
     {
     }
 
-    Path root_;
-    Vector<String> components_;  // directories from the root down to the key
-    Path path_;
+    PrinterKey key_;
+    String name_;  // UTF-8, as given to openEntry
+    String location_;
 };
 
 class TESS_API Registry {
 public:
-    // The registry kept under `root`; nothing is touched until an entry is
+    // The registry kept under `root`: on Linux a directory; on Windows a key
+    // below HKEY_CURRENT_USER, its parts separated by '/' or '\' (e.g.
+    // "Software/latentimagemark"). Nothing is touched until an entry is
     // opened with `create` or written.
     explicit Registry(Path root);
 
-    // LIM_REGISTRY_DIR when set and not empty; else
+    // Linux: LIM_REGISTRY_DIR when set and not empty; else
     // $XDG_CONFIG_HOME/latentimagemark/registry when that is an absolute
     // path; else $HOME/.config/latentimagemark/registry when HOME is not
     // empty; else the same under the user's home directory from the password
     // database. RegistryError when none of these is known.
+    // Windows: LIM_REGISTRY_KEY when set and not empty, else
+    // "Software/latentimagemark".
     static Path defaultRoot();
     const Path& root() const { return root_; }
 

@@ -1,27 +1,12 @@
 #include "platform/system/SharedLibrary.h"
 
+#include "platform/io/WindowsError.h"
 #include "platform/text/TextConversion.h"
 
 #include <windows.h>
 
 namespace Tess::Platform {
 namespace {
-
-// The system's text for an error, without its closing line break.
-std::string messageOf(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (length == 0 || text == nullptr)
-        return "error " + std::to_string(error);
-    std::u16string wide(reinterpret_cast<const char16_t*>(text), length);
-    LocalFree(text);
-    while (!wide.empty() && (wide.back() == u'\n' || wide.back() == u'\r' || wide.back() == u' ' || wide.back() == u'.'))
-        wide.pop_back();
-    return std::string(toNarrow(wide));
-}
 
 std::string narrowOf(const wchar_t* wide, DWORD length)
 {
@@ -46,7 +31,7 @@ std::unique_ptr<SharedLibrary> SharedLibrary::load(const std::string& path, std:
     HMODULE module = LoadLibraryExW(reinterpret_cast<const wchar_t*>(wide.c_str()), nullptr,
                                     LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr) {
-        error = messageOf(GetLastError());
+        error = windowsErrorText(GetLastError());
         return nullptr;
     }
     return std::unique_ptr<SharedLibrary>(new SharedLibrary(module));
