@@ -82,7 +82,7 @@ public:
         ComRef<IStream> stream;
         *stream.out() = SHCreateMemStream(reinterpret_cast<const BYTE*>(text_.data()), static_cast<UINT>(text_.size()));
         ComRef<IXmlReader> reader;
-        if (stream.get() == nullptr || FAILED(entries.createReader(IID_IXmlReader, reinterpret_cast<void**>(reader.out()), nullptr)))
+        if (stream.get() == nullptr || FAILED(entries.createReader(__uuidof(IXmlReader), reinterpret_cast<void**>(reader.out()), nullptr)))
             fail(0, "XmlLite reader could not be made");
         reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
         // Several top-level elements and text beside them are read, so that
