@@ -9,11 +9,9 @@
 #include <memory>
 #include <string_view>
 
-namespace pugi {
-struct xml_node_struct;
-}
-
 namespace Tess::Dom {
+
+struct TreeNode;
 
 // A small document object model for tickets, schemas and settings documents.
 //
@@ -113,21 +111,21 @@ public:
 private:
     struct Document;
 
-    Node(std::shared_ptr<Document> document, pugi::xml_node_struct* node) noexcept;
+    Node(std::shared_ptr<Document> document, TreeNode* node) noexcept;
     // Parses text; source (a path, or empty) starts every error message.
     static SmartPtr<Node> parse(std::string_view text, std::string_view source);
 
     std::shared_ptr<Document> document_;
-    pugi::xml_node_struct* node_;
+    TreeNode* node_;
     // Last element child handed out by child(), so that walking the children
     // in order does not rescan them. Elements are never removed, so a cached
     // position stays right while children are appended.
     mutable std::size_t cachedIndex_ = 0;
-    mutable pugi::xml_node_struct* cachedChild_ = nullptr;
+    mutable TreeNode* cachedChild_ = nullptr;
     // The element children counted so far and the last of them: a count
     // goes on from there, so asking again costs only what was appended since.
     mutable std::size_t counted_ = 0;
-    mutable pugi::xml_node_struct* countedLast_ = nullptr;
+    mutable TreeNode* countedLast_ = nullptr;
 };
 
 } // namespace Tess::Dom

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 using Tess::SmartPtr;
@@ -176,6 +177,63 @@ TEST(DomTest, BuiltTreeWritesIndentedDocumentAndReadsBack)
     EXPECT_EQ(blank->childCount(), 1u);
     value->setText("");
     EXPECT_EQ(value->text(), "");
+}
+
+// How toXml writes what a document may hold: escaping in text and in
+// attribute values, line ends, CDATA, comments, mixed content, blank text and
+// the namespace declarations an element carries from its ancestors. The
+// expected texts are what the writer has always given, so stored and sent
+// documents keep their bytes.
+TEST(DomTest, ToXmlWritesEachKindOfContentAsBefore)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string scoped =
+        "<a xmlns=\"urn:d\" xmlns:p=\"urn:p\"><p:b xmlns:q=\"urn:q\" k=\"v\"><q:c xmlns:p=\"urn:p2\"><e/></q:c>"
+        "</p:b></a>";
+    const struct {
+        std::string text;          // parsed
+        std::vector<size_t> path;  // child indices from the document node to the node written
+        std::string expected;      // after the declaration
+    } cases[] = {
+        {"<a k='&lt;&gt;&amp;&quot;&apos;' t='x&#9;y&#10;z&#13;w'>&lt;&gt;&amp;&quot;&apos;</a>", {},
+         "<a k=\"&lt;>&amp;&quot;'\" t=\"x&#09;y&#10;z&#13;w\">&lt;&gt;&amp;\"'</a>\n"},
+        {"<a k=\"tab\there\r\nline\"/>", {}, "<a k=\"tab here line\" />\n"},
+        {"<a>line\r\nnext\rlast&#13;&#9;</a>", {}, "<a>line\nnext\nlast\r\t</a>\n"},
+        {"<a>x<![CDATA[<raw> & ]]]]><![CDATA[>]]>y<![CDATA[]]></a>", {},
+         "<a>x<![CDATA[<raw> & ]]]]><![CDATA[>]]>y<![CDATA[]]></a>\n"},
+        {"<!-- first --><a><!--inner--><b/><!-- - --><c>t</c></a><!--last-->", {},
+         "<!-- first -->\n<a>\n  <!--inner-->\n  <b />\n  <!-- - -->\n  <c>t</c>\n</a>\n<!--last-->\n"},
+        {"<a>t<b/>u<c><d/></c></a>", {}, "<a>t<b />u<c>\n    <d />\n  </c>\n</a>\n"},
+        {"<a><b/>u</a>", {}, "<a>\n  <b />u</a>\n"},
+        {"<a> </a>", {}, "<a> </a>\n"},
+        {"<a>\n  <b> \n </b>\n  <c>\n  </c> <!-- x -->\n</a>", {},
+         "<a>\n  <b> \n </b>\n  <c>\n  </c>\n  <!-- x -->\n</a>\n"},
+        {scoped, {0, 0, 0},
+         "<q:c xmlns:p=\"urn:p2\" xmlns:q=\"urn:q\" xmlns=\"urn:d\">\n  <e />\n</q:c>\n"},
+        {scoped, {0, 0},
+         "<p:b xmlns:q=\"urn:q\" k=\"v\" xmlns=\"urn:d\" xmlns:p=\"urn:p\">\n  <q:c xmlns:p=\"urn:p2\">\n"
+         "    <e />\n  </q:c>\n</p:b>\n"},
+        {"<a><?pi x?><b>caf\xC3\xA9 \xE2\x82\xAC</b></a>", {}, "<a>\n  <b>caf\xC3\xA9 \xE2\x82\xAC</b>\n</a>\n"},
+        {"<a><b><c><d/></c></b></a>", {0, 0}, "<b>\n  <c>\n    <d />\n  </c>\n</b>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SmartPtr<Node> node = Node::parseDocument(c.text);
+        for (const size_t index : c.path)
+            node = node->child(index);
+        EXPECT_EQ(std::string(node->toXml()), head + c.expected);
+    }
+
+    const auto built = Node::makeElement("r", "", "");
+    built->setAttribute("k", "<>&\"'\t\r\n");
+    built->setText("<>&\"'\t\r\n]]>");
+    const auto blank = built->appendElement("e");
+    blank->setText(" ");
+    built->appendElement("f")->setAttribute("a", "");
+    EXPECT_EQ(std::string(built->toXml()),
+              head + "<r k=\"&lt;>&amp;&quot;'&#09;&#13;&#10;\">&lt;&gt;&amp;\"'\t\r\n]]&gt;<e> </e>\n"
+                     "  <f a=\"\" />\n</r>\n");
+    EXPECT_EQ(std::string(blank->toXml()), head + "<e> </e>\n");
 }
 
 TEST(DomTest, EditsThatCannotBeWrittenRaise)

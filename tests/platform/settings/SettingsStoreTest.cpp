@@ -60,6 +60,29 @@ TEST(SettingsStoreTest, ValuesKeepEveryCharacterThroughTheirFile)
     }
 }
 
+// The bytes of a written file, which earlier releases read back: the
+// declaration without an encoding, two-space indentation, control characters
+// and carriage returns as character references.
+TEST(SettingsStoreTest, WrittenFileKeepsItsBytes)
+{
+    TempDir dir;
+    auto store = SettingsStore::make(true);
+    store->root().entry("Version") = Value(3);
+    store->root().entry("Blank") = Value("");
+    store->editSection("MFP-A04").entry("Dots") = Value("{1,2}\r\n<&>\"'\t\x01");
+    FileBackingStoreIO backing(Path(dir.file("Qvxlim.xml")), 0, true);
+    ASSERT_TRUE(backing.write(*store));
+    EXPECT_EQ(ReadFileBytes(dir.file("Qvxlim.xml")),
+              "<?xml version=\"1.0\"?>\n"
+              "<SettingsStore>\n"
+              "  <Setting key=\"Blank\"></Setting>\n"
+              "  <Setting key=\"Version\" type=\"int\">3</Setting>\n"
+              "  <Section key=\"MFP-A04\">\n"
+              "    <Setting key=\"Dots\">{1,2}&#13;\n&lt;&amp;&gt;\"'\t&#01;</Setting>\n"
+              "  </Section>\n"
+              "</SettingsStore>\n");
+}
+
 TEST(SettingsStoreTest, AValueIsAllItsTextAndCdataParts)
 {
     TempDir dir;
