@@ -2,6 +2,7 @@
 
 #include "plugins/latentimagemarkpack/renderer/DibBlock.h"
 #include "plugins/latentimagemarkpack/renderer/RenderState.h"
+#include "plugins/latentimagemarkpack/renderer/ScreenResolution.h"
 #include "platform/core/FrameAllocator.h"
 
 #include <cstdint>
@@ -12,9 +13,15 @@
 // through the mask accessor of `RenderState` to choose, module by module,
 // between the background cells (white) and the word cells (black).
 //
-// The font is the face fontconfig matches for "Arial" (normal weight,
-// upright), drawn with FreeType, monochrome, at a character height of 625
-// points at the screen's logical resolution (833 pixels at 96 per inch).
+// The font is "Arial" (normal weight, upright) at a character height of 625
+// points at the screen's logical resolution (833 pixels at 96 per inch),
+// drawn monochrome by the platform's font engine: GDI on Windows, FreeType
+// with the face fontconfig matches on Linux (WordDrawing.h). Everything else
+// (the text, the size, the line layout, the margins, the accessor) is the
+// same on both.
+
+// The font family the word is asked for in (ASCII).
+constexpr char kWordFamily[] = "Arial";
 
 // Text metrics of the word font in whole pixels, derived from the face as the
 // platform's text metrics are: from the OS/2 win ascent and descent and the
@@ -39,17 +46,10 @@ struct FaceVerticalMetrics {
 
 // The face the word is drawn with.
 struct WordFace {
-    Tess::String file;        // font file path
+    Tess::String file;        // font file path; empty where the system does not name it (GDI)
     std::int32_t index = 0;   // face index within the file
     Tess::String family;      // family name of the matched face, e.g. "Liberation Sans"
 };
-
-// The screen resolution when LIM_SCREEN_DPI does not give one.
-constexpr std::int32_t kDefaultScreenDpi = 96;
-
-// Logical pixels per inch of the screen in y: 96, or the positive decimal
-// integer in the environment variable LIM_SCREEN_DPI (anything else is ignored).
-std::int32_t ScreenDpi() noexcept;
 
 // The requested character height for a screen resolution: -MulDiv(625, dpi, 72)
 // with MulDiv rounding half away from zero (-833 at 96, -1042 at 120, -1250 at
@@ -71,13 +71,16 @@ Tess::WString WordMaskText();
 // 177 + 27 = 958.
 WordMaskMetrics ScaleWordMaskMetrics(const FaceVerticalMetrics& units, std::int32_t emPx) noexcept;
 
-// The face fontconfig matches for family "Arial", normal weight, upright,
-// outline. False when fontconfig offers no font file.
+// The face the platform gives for family "Arial", normal weight, upright,
+// outline: on Linux the one fontconfig matches (false when it offers no font
+// file), on Windows the one GDI selects for the word's font (false when it
+// selects none). One definition per platform side.
 bool MatchWordFace(WordFace& face);
 
-// Reads the face's vertical metrics with FreeType. Faces without an OS/2
-// table use the hhea ascender and descender for the win metrics. False when
-// the face cannot be opened.
+// Reads the face's vertical metrics from its tables (FreeType on Linux, the
+// tables GDI hands out on Windows). Faces without an OS/2 table use the hhea
+// ascender and descender for the win metrics. False when the face cannot be
+// opened. One definition per platform side.
 bool ReadFaceVerticalMetrics(const WordFace& face, FaceVerticalMetrics& units);
 
 // Which text lines BuildWordMask draws. Both give the same mask: a line drawn
@@ -92,9 +95,9 @@ enum class WordLines {
 enum class WordMaskFailure {
     None,
     NoCanvas,  // no canvas, or one whose width or height is not positive
-    NoFace,    // fontconfig offers no face, or FreeType cannot open or read it
+    NoFace,    // the platform offers no face for the word, or cannot open or select it
     TooLarge,  // the characters at the screen resolution cannot be sized or drawn
-    NoMemory,  // the mask or the glyph images do not fit in memory
+    NoMemory,  // the mask, the glyph images or the drawing surface do not fit in memory
 };
 
 // Draws the word mask of the canvas size (read from the canvas header at

@@ -2,6 +2,7 @@
 
 #include "plugins/latentimagemarkpack/renderer/DibPalette.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
+#include "plugins/latentimagemarkpack/renderer/WordDrawing.h"
 
 #include "support/ScopedEnv.h"
 
@@ -166,6 +167,37 @@ TEST(WordMaskFont, MatchedFaceGivesLineStep958)
     EXPECT_EQ(m.ascentPx + m.descentPx, 931);  // tmHeight
     EXPECT_EQ(m.externalLeadingPx, 27);
     EXPECT_EQ(m.lineStepPx, 958);
+}
+
+// ---------------------------------------------------------------------------
+// Line layout
+
+// Line i at trunc(i x s), s = 958 / cosf(0x3F490FDC) = 1354.8168 in single
+// precision (worked out apart from the code, with IEEE single rounding at
+// each step). Touching keeps the lines whose ink rows [top + ink top, top +
+// ink bottom) meet the mask's rows [0, height).
+TEST(WordMaskLayout, LinesStepDownTheLeftEdgeAndTouchingKeepsThoseWithInkOnTheMask)
+{
+    struct Case {
+        const char* name;
+        WordLineInk ink;
+        std::int32_t heightPx;
+        WordLines lines;
+        std::vector<std::int64_t> tops;
+    };
+    const Case cases[] = {
+        {"all lines", {0, 1}, 5, WordLines::All, {0, 1354, 2709, 4064, 5419}},
+        {"ink below the reference point", {-100, 50}, 3000, WordLines::Touching, {0, 1354, 2709}},
+        // Line 3 (4064) reaches up to row 2999 exactly; line 4 stops short of it.
+        {"ink reaching up into the mask", {-1065, 10}, 3000, WordLines::Touching, {0, 1354, 2709, 4064}},
+        {"last ink row above the mask", {-500, 0}, 3000, WordLines::Touching, {1354, 2709}},
+        {"one row of ink on the mask", {-500, 1}, 3000, WordLines::Touching, {0, 1354, 2709}},
+        {"first ink row at the mask's height", {300, 400}, 3000, WordLines::Touching, {0, 1354}},
+    };
+    for (const Case& c : cases) {
+        const Tess::Vector<std::int64_t> tops = WordLineTops(958, c.ink, c.heightPx, c.lines);
+        EXPECT_EQ(std::vector<std::int64_t>(tops.begin(), tops.end()), c.tops) << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------
