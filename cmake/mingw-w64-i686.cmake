@@ -4,7 +4,8 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(LIM_MINGW_TRIPLE i686-w64-mingw32)
-set(LIM_WINE_LOADER /usr/lib/wine/wine)
+include(${CMAKE_CURRENT_LIST_DIR}/WineLoaders.cmake)
+set(LIM_WINE_LOADER ${LIM_WINE32_LOADER})
 set(LIM_MINGW_SHARED_LIBGCC ON)
 set(LIM_MINGW_RUNTIME_DLLS
   /usr/lib/gcc/i686-w64-mingw32/12-posix/libgcc_s_dw2-1.dll

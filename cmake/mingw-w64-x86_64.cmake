@@ -7,6 +7,7 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(LIM_MINGW_TRIPLE x86_64-w64-mingw32)
-set(LIM_WINE_LOADER /usr/lib/wine/wine64)
+include(${CMAKE_CURRENT_LIST_DIR}/WineLoaders.cmake)
+set(LIM_WINE_LOADER ${LIM_WINE64_LOADER})
 
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
