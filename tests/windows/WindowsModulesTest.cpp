@@ -5,6 +5,7 @@
 // pages, and the assistant's exit codes.
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "windows/WineRun.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <gtest/gtest.h>
@@ -20,37 +21,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kWin64 = WINDOWS64_TREE "/bin/";
-const std::string kWin32 = WINDOWS32_TREE "/bin/";
-
-// Runs a program of a Windows tree under that tree's Wine loader and prefix.
-ProgramResult RunUnderWine(const std::string& tree, const char* loader, std::vector<std::string> arguments,
-                           std::map<std::string, std::string> environment = {})
-{
-    arguments.insert(arguments.begin(), {WINE_RUN, loader});
-    environment["WINEPREFIX"] = tree + "/wineprefix";
-    ProgramResult result = RunProgram(arguments, environment);
-    // A console program's text-mode lines end in CR LF.
-    for (std::string* text : {&result.out, &result.err})
-        text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
-    return result;
-}
-
-ProgramResult RunWindows64(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {})
-{
-    return RunUnderWine(WINDOWS64_TREE, WINE64_LOADER, std::move(arguments), std::move(environment));
-}
-
-ProgramResult RunWindows32(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {})
-{
-    return RunUnderWine(WINDOWS32_TREE, WINE32_LOADER, std::move(arguments), std::move(environment));
-}
-
-bool Windows32TreeBuilt()
-{
-    return FileExists(kWin32 + "elipassist32.exe");
-}
 
 // A pattern list whose section for model 12 differs from the catalogue.
 constexpr char kPatternList[] = R"(<?xml version="1.0"?>

@@ -1,5 +1,7 @@
 #include "platform/io/Path.h"
 
+#include "platform/io/WindowsPath.h"
+
 #include <iterator>
 #include <string>
 #include <windows.h>
@@ -49,14 +51,7 @@ std::optional<Path> Path::resolved() const
     CloseHandle(file);
     if (length == 0 || length >= std::size(buffer))
         return std::nullopt;
-    std::u16string text(reinterpret_cast<const char16_t*>(buffer), length);
-    // "\\?\C:\a" is "C:/a" as the rest of the framework writes it.
-    if (text.rfind(u"\\\\?\\", 0) == 0)
-        text.erase(0, 4);
-    for (char16_t& unit : text)
-        if (unit == u'\\')
-            unit = u'/';
-    return fromWide(text);
+    return fromWide(Platform::frameworkPathOf(std::u16string(reinterpret_cast<const char16_t*>(buffer), length)));
 }
 
 } // namespace Tess

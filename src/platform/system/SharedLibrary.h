@@ -28,6 +28,10 @@ private:
     void* handle_;
 };
 
+// The file name the system gives the library called `name`: "liblimpack64.so"
+// for "limpack64" here, "limpack64.dll" on Windows.
+TESS_API std::string libraryFileName(const std::string& name);
+
 // The file of the module (program or library) whose code holds `address`;
 // false when the system cannot tell.
 TESS_API bool moduleFileOf(const void* address, std::string& path);

@@ -45,4 +45,9 @@ bool programFile(std::string& path)
     return true;
 }
 
+std::string libraryFileName(const std::string& name)
+{
+    return "lib" + name + ".so";
+}
+
 } // namespace Tess::Platform

@@ -1,6 +1,7 @@
 #include "platform/system/SharedLibrary.h"
 
 #include "platform/io/WindowsError.h"
+#include "platform/io/WindowsPath.h"
 #include "platform/text/TextConversion.h"
 
 #include <windows.h>
@@ -8,18 +9,13 @@
 namespace Tess::Platform {
 namespace {
 
-std::string narrowOf(const wchar_t* wide, DWORD length)
-{
-    return std::string(toNarrow(std::u16string_view(reinterpret_cast<const char16_t*>(wide), length)));
-}
-
 bool fileOfModule(HMODULE module, std::string& path)
 {
     wchar_t buffer[32768];
     const DWORD length = GetModuleFileNameW(module, buffer, static_cast<DWORD>(std::size(buffer)));
     if (length == 0 || length >= std::size(buffer))
         return false;
-    path = narrowOf(buffer, length);
+    path = std::string(toNarrow(frameworkPathOf(std::u16string(reinterpret_cast<const char16_t*>(buffer), length))));
     return true;
 }
 
@@ -59,6 +55,11 @@ bool moduleFileOf(const void* address, std::string& path)
 bool programFile(std::string& path)
 {
     return fileOfModule(nullptr, path);
+}
+
+std::string libraryFileName(const std::string& name)
+{
+    return name + ".dll";
 }
 
 } // namespace Tess::Platform

@@ -42,4 +42,9 @@ TESS_API bool currentUserName(WString& out);
 // (an empty value included).
 TESS_API bool isEnvironmentVariableSet(const char* name);
 
+// Sets the environment variable `name` to `value` (an empty value included)
+// for this process and the programs it starts, or removes it when `value` is
+// null.
+TESS_API void setEnvironmentVariable(const char* name, const char* value);
+
 } // namespace Tess::Platform

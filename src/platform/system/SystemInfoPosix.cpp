@@ -87,4 +87,17 @@ bool currentUserName(WString& out)
     }
 }
 
+bool isEnvironmentVariableSet(const char* name)
+{
+    return std::getenv(name) != nullptr;
+}
+
+void setEnvironmentVariable(const char* name, const char* value)
+{
+    if (value != nullptr)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
 } // namespace Tess::Platform

@@ -1,5 +1,7 @@
 #include "platform/system/SystemInfo.h"
 
+#include "platform/text/TextConversion.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,28 @@ bool currentUserName(WString& out)
     name.resize(std::wcslen(name.c_str()));
     out.assign(reinterpret_cast<const char16_t*>(name.data()), name.size());
     return !out.empty();
+}
+
+// The system's environment block, not the C run-time's copy of it: only the
+// block holds a variable with an empty value.
+bool isEnvironmentVariableSet(const char* name)
+{
+    const WString wide = toWide(name);
+    wchar_t probe[1];
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(wide.c_str()), probe, 1);
+    return length > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+}
+
+void setEnvironmentVariable(const char* name, const char* value)
+{
+    const WString wideName = toWide(name);
+    const WString wideValue = toWide(value != nullptr ? value : "");
+    const auto* nameText = reinterpret_cast<const wchar_t*>(wideName.c_str());
+    // The run-time's copy first (an empty value removes the variable there),
+    // then the system's block, which has the last word.
+    _wputenv_s(nameText, reinterpret_cast<const wchar_t*>(wideValue.c_str()));
+    SetEnvironmentVariableW(nameText, value != nullptr ? reinterpret_cast<const wchar_t*>(wideValue.c_str()) : nullptr);
 }
 
 } // namespace Tess::Platform

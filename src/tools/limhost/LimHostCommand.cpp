@@ -97,13 +97,13 @@ std::unique_ptr<Tess::UIHost> makeHost(const LimHostOptions& options, std::ostre
     return host;
 }
 
-// "latentimagemarkpack" from liblimpack, every other name from the stand-ins.
+// "latentimagemarkpack" from the plug-in library, every other name from the stand-ins.
 void loadPlugins(Tess::UIHost& host, const LimHostOptions& options)
 {
     const Tess::Path directory = programDirectory();
     const std::string bits = std::to_string(sizeof(void*) * CHAR_BIT);
-    const Tess::Path limpack = directory.join("liblimpack" + bits + ".so");
-    const Tess::Path companions = directory.join("liblimcompanions" + bits + ".so");
+    const Tess::Path limpack = directory.join(Tess::Platform::libraryFileName("limpack" + bits));
+    const Tess::Path companions = directory.join(Tess::Platform::libraryFileName("limcompanions" + bits));
     std::vector<std::string> loaded;
     if (options.loaded) {
         loaded = *options.loaded;

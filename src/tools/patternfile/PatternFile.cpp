@@ -3,6 +3,7 @@
 #include "common/ByteOrder.h"
 #include "platform/io/FileRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -26,7 +27,9 @@ std::size_t ReadFully(int fd, std::uint8_t* into, std::size_t size, const std::s
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd, into + done, size - done);
+        // At most a gigabyte a call: the count is an unsigned int on Windows.
+        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(size - done, std::size_t{1} << 30));
+        const auto got = ::read(fd, into + done, chunk);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

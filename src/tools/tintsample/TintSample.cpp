@@ -5,16 +5,19 @@
 #include "common/ByteOrder.h"
 #include "plugins/latentimagemarkpack/renderer/PatternCanvas.h"
 #include "platform/io/AtomicFile.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/text/TextConversion.h"
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <new>
 #include <optional>
+#include <random>
 #include <string_view>
 
 namespace {
@@ -30,10 +33,21 @@ public:
     {
         std::error_code error;
         const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        std::string pattern = ((error ? std::filesystem::path("/tmp") : base) / "tintsample-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw TintSampleError("cannot create a temporary directory: " + std::string(std::strerror(errno)));
-        path_ = pattern;
+        const std::filesystem::path parent = error ? std::filesystem::path("/tmp") : base;
+        // A name nobody holds yet: create_directory makes it or says it exists.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+            const std::filesystem::path candidate = parent / ("tintsample-" + std::string(suffix));
+            if (std::filesystem::create_directory(candidate, error)) {
+                path_ = candidate.u8string();
+                return;
+            }
+            if (error)
+                throw TintSampleError("cannot create a temporary directory: " + error.message());
+        }
+        throw TintSampleError("cannot create a temporary directory under " + parent.u8string());
     }
     ~ScratchDirectory()
     {
@@ -69,7 +83,7 @@ PatternImage RenderTintSample(std::int32_t modelIndex, std::int32_t darkPattern,
         throw TintSampleError("model " + std::to_string(modelIndex) + " has no pattern cells");
 
     // The renderer reads the switch when it collects the tracking record.
-    ::setenv("KORAL_LIM_TEST", "", 1);
+    Tess::Platform::setEnvironmentVariable("KORAL_LIM_TEST", "");
 
     // A directory of our own: no pattern list file lies beside the pattern
     // file, so the cells come from the built-in catalogue.

@@ -1,0 +1,40 @@
+#include "windows/WineRun.h"
+
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <utility>
+
+const std::string kWin64 = WINDOWS64_TREE "/bin/";
+const std::string kWin32 = WINDOWS32_TREE "/bin/";
+
+namespace {
+
+ProgramResult RunUnderWine(const std::string& tree, const char* loader, std::vector<std::string> arguments,
+                           std::map<std::string, std::string> environment)
+{
+    arguments.insert(arguments.begin(), {WINE_RUN, loader});
+    environment["WINEPREFIX"] = tree + "/wineprefix";
+    ProgramResult result = RunProgram(arguments, environment);
+    // A console program's text-mode lines end in CR LF.
+    for (std::string* text : {&result.out, &result.err})
+        text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
+    return result;
+}
+
+} // namespace
+
+ProgramResult RunWindows64(std::vector<std::string> arguments, std::map<std::string, std::string> environment)
+{
+    return RunUnderWine(WINDOWS64_TREE, WINE64_LOADER, std::move(arguments), std::move(environment));
+}
+
+ProgramResult RunWindows32(std::vector<std::string> arguments, std::map<std::string, std::string> environment)
+{
+    return RunUnderWine(WINDOWS32_TREE, WINE32_LOADER, std::move(arguments), std::move(environment));
+}
+
+bool Windows32TreeBuilt()
+{
+    return FileExists(kWin32 + "elipassist32.exe");
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// Running the programs of the Windows trees under Wine from the tests of this
+// tree: each tree's own loader and prefix (the prefix its own test run makes).
+#include "support/RunProgram.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The folders holding the Windows trees' modules, ending in '/'.
+extern const std::string kWin64;
+extern const std::string kWin32;
+
+// Runs a program of the 64-bit (32-bit) Windows tree; carriage returns of its
+// text-mode output are dropped.
+ProgramResult RunWindows64(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {});
+ProgramResult RunWindows32(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {});
+
+// Whether the 32-bit Windows tree has been built.
+bool Windows32TreeBuilt();
