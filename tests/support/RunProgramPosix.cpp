@@ -112,12 +112,3 @@ ProgramResult RunProgramUntil(const std::vector<std::string>& arguments,
     signalled = false;
     return RunAndWatch(arguments, environment, "", ready, signalNumber, &signalled);
 }
-
-std::vector<std::string> OutputLines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}

@@ -1,0 +1,12 @@
+#include "support/RunProgram.h"
+
+#include <sstream>
+
+std::vector<std::string> OutputLines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
