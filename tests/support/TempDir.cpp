@@ -64,7 +64,7 @@ bool FileExists(const std::string& path)
     return fs::exists(fs::u8path(path));
 }
 
-bool MakeDirectory(const std::string& path)
+bool MakeFolder(const std::string& path)
 {
     std::error_code error;
     return fs::create_directory(fs::u8path(path), error);

@@ -25,6 +25,6 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // Creates a folder whose parent exists; false when it cannot (it exists already, say).
-bool MakeDirectory(const std::string& path);
+bool MakeFolder(const std::string& path);
 // Names in a directory, without "." and "..", sorted; empty when it cannot be read.
 std::vector<std::string> DirectoryEntries(const std::string& dir);

@@ -12,8 +12,8 @@ class ChromeTest : public testing::Test {
 protected:
     ChromeTest() : root_("LIM_CHROME_DIR", dir_.path())
     {
-        MakeDirectory(dir_.file("pkg"));
-        MakeDirectory(dir_.file("pkg/content"));
+        MakeFolder(dir_.file("pkg"));
+        MakeFolder(dir_.file("pkg/content"));
         WriteFileBytes(dir_.file("pkg/content/a.xml"), "<a/>");
         WriteFileBytes(dir_.file("secret.txt"), "outside the package");
     }

@@ -20,8 +20,8 @@ class XulWindowTest : public testing::Test {
 protected:
     XulWindowTest() : root_("LIM_CHROME_DIR", dir_.path())
     {
-        MakeDirectory(dir_.file("pkg"));
-        MakeDirectory(dir_.file("pkg/content"));
+        MakeFolder(dir_.file("pkg"));
+        MakeFolder(dir_.file("pkg/content"));
         WriteFileBytes(dir_.file("pkg/content/strings.xml"),
                        "<StringBundle><String key=\"IDS_OK\">Fine</String></StringBundle>");
         WriteFileBytes(dir_.file("pkg/content/p.bmp"), "BMpicture");

@@ -38,8 +38,8 @@ TEST(PatternListFileTest, ABrokenDefaultDocumentIsRefusedAndNothingIsWritten)
 {
     PluginHost host;
     TempDir chrome;
-    MakeDirectory(chrome.file("latentimagemarkpack"));
-    MakeDirectory(chrome.file("latentimagemarkpack/content"));
+    MakeFolder(chrome.file("latentimagemarkpack"));
+    MakeFolder(chrome.file("latentimagemarkpack/content"));
     ScopedEnv root("LIM_CHROME_DIR", chrome.path());
     for (const char* broken : {"", "<SettingsStore>", "<Other/>", "<!DOCTYPE x><SettingsStore/>"}) {
         SCOPED_TRACE(broken);
