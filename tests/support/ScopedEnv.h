@@ -1,28 +1,29 @@
 #pragma once
 
+#include "support/Environment.h"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 // Sets (or, with std::nullopt, unsets) an environment variable for the
-// lifetime of the object and restores its former state afterwards.
+// lifetime of the object and restores its former state afterwards (see
+// support/Environment.h for what an empty value does on Windows).
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name), old_(GetEnv(name))
     {
-        if (const char* old = std::getenv(name))
-            old_ = old;
         if (value)
-            ::setenv(name, value->c_str(), 1);
+            SetEnv(name, value->c_str());
         else
-            ::unsetenv(name);
+            UnsetEnv(name);
     }
     ~ScopedEnv()
     {
         if (old_)
-            ::setenv(name_.c_str(), old_->c_str(), 1);
+            SetEnv(name_.c_str(), old_->c_str());
         else
-            ::unsetenv(name_.c_str());
+            UnsetEnv(name_.c_str());
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;

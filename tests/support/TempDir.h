@@ -4,7 +4,7 @@
 #include <vector>
 
 // A fresh directory under the system temporary directory, removed with
-// everything in it when the object goes.
+// everything in it when the object goes. Paths here are UTF-8.
 class TempDir {
 public:
     TempDir();
@@ -24,5 +24,7 @@ std::string ReadFileBytes(const std::string& path);
 // Writes bytes to a file, replacing it.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// Creates a folder whose parent exists; false when it cannot (it exists already, say).
+bool MakeFolder(const std::string& path);
 // Names in a directory, without "." and "..", sorted; empty when it cannot be read.
 std::vector<std::string> DirectoryEntries(const std::string& dir);

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -21,8 +20,8 @@ class XulWindowTest : public testing::Test {
 protected:
     XulWindowTest() : root_("LIM_CHROME_DIR", dir_.path())
     {
-        ::mkdir(dir_.file("pkg").c_str(), 0755);
-        ::mkdir(dir_.file("pkg/content").c_str(), 0755);
+        MakeFolder(dir_.file("pkg"));
+        MakeFolder(dir_.file("pkg/content"));
         WriteFileBytes(dir_.file("pkg/content/strings.xml"),
                        "<StringBundle><String key=\"IDS_OK\">Fine</String></StringBundle>");
         WriteFileBytes(dir_.file("pkg/content/p.bmp"), "BMpicture");

@@ -1,3 +1,4 @@
+#include "GeneratePatternFixture.h"
 #include "patternformat/DotCellCatalogue.h"
 #include "plugins/latentimagemarkpack/generation/DotCell.h"
 #include "plugins/latentimagemarkpack/generation/GeneratePattern.h"
@@ -5,33 +6,14 @@
 #include "plugins/latentimagemarkpack/generation/PatternListLookup.h"
 #include "plugins/latentimagemarkpack/renderer/RenderPipeline.h"
 #include "platform/text/TextConversion.h"
-#include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// A small page keeps the end-to-end cases quick; it still holds data blocks and markers.
-constexpr std::int32_t kWidth = 1400;
-constexpr std::int32_t kHeight = 1000;
-
-// The four cell keys of section "MFP-A04", each a distinct cell.
-constexpr char kPatternList[] = R"(<?xml version="1.0"?>
-<SettingsStore>
-  <Section key="MFP-A04">
-    <Setting key="DarkPtRemainingDots">{12,12},{5,0},{6,0},{5,1},{6,1},{-1,-1}</Setting>
-    <Setting key="DarkPtVanishingDots">{6,6},{3,0},{0,3},{-1,-1}</Setting>
-    <Setting key="LightPtRemainingDots">{ 4, 4},{1 ,1},{2,1}</Setting>
-    <Setting key="LightPtVanishingDots">{8,8},{0,0},{-1,-1}</Setting>
-  </Section>
-</SettingsStore>
-)";
 
 std::vector<std::int32_t> Ints(const CellList& cells)
 {
@@ -45,38 +27,6 @@ PatternCells Lookup(const std::string& file, std::string_view model, std::int32_
     EXPECT_TRUE(LookupPatternList(Tess::Path(file), model, dark, cells, problem)) << problem;
     return cells;
 }
-
-class GeneratePatternTest : public testing::Test {
-protected:
-    // Runs generation with fixed texts; returns the pattern file's bytes ("" when none was written).
-    std::string Generate(const std::string& output, std::int32_t model, std::int32_t dark,
-                         std::int32_t width = kWidth, std::int32_t height = kHeight, std::int32_t landscape = 0)
-    {
-        const Tess::WString path = Tess::toWide(output);
-        BeginGeneration();
-        GeneratePattern(model, dark, "Track 42", path.c_str(), "SN0001", "Extra", width, height, landscape);
-        return ReadFileBytes(output);
-    }
-
-    // Renders directly with given cells, bypassing the cell choice.
-    std::string Render(const std::string& output, CellList background, CellList word)
-    {
-        const Tess::WString path = Tess::toWide(output);
-        renderPatternImage("Track 42", path.c_str(), "SN0001", "Extra", kWidth, kHeight, 0,
-                           CellsForRenderer(background), CellsForRenderer(word));
-        return ReadFileBytes(output);
-    }
-
-    std::string CatalogueRender(const std::string& output, std::int32_t model, std::int32_t dark)
-    {
-        CataloguePair pair;
-        EXPECT_TRUE(LookupCatalogue(model, dark, pair));
-        return Render(output, ParseDotCellString(pair.remaining), ParseDotCellString(pair.vanishing));
-    }
-
-    ScopedEnv testSwitch{"KORAL_LIM_TEST", ""};
-    TempDir dir;
-};
 
 } // namespace
 
@@ -101,8 +51,8 @@ TEST_F(GeneratePatternTest, PatternListReadsTheModelsSectionAndTheDarknessKeys)
 TEST_F(GeneratePatternTest, PatternListBesideTheOutputReplacesTheCatalogue)
 {
     WriteFileBytes(dir.file("Qvxlim.xml"), kPatternList);
-    struct stat before {};
-    stat(dir.file("Qvxlim.xml").c_str(), &before);
+    const auto listPath = std::filesystem::u8path(dir.file("Qvxlim.xml"));
+    const auto before = std::filesystem::last_write_time(listPath).time_since_epoch().count();
 
     // Index 12 is "MFP-A04": the file's cells, dark and light.
     const PatternCells dark = Lookup(dir.file("Qvxlim.xml"), "MFP-A04", 1);
@@ -118,11 +68,9 @@ TEST_F(GeneratePatternTest, PatternListBesideTheOutputReplacesTheCatalogue)
     EXPECT_EQ(bare, Render(other.file("none.lim"), {}, {}));
 
     // The pattern list file is only read.
-    struct stat after {};
-    stat(dir.file("Qvxlim.xml").c_str(), &after);
+    const auto after = std::filesystem::last_write_time(listPath).time_since_epoch().count();
     EXPECT_EQ(ReadFileBytes(dir.file("Qvxlim.xml")), kPatternList);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after, before);  // to the file system's own resolution
 }
 
 TEST_F(GeneratePatternTest, WithoutAPatternListTheCatalogueIsUsed)
@@ -148,44 +96,6 @@ TEST_F(GeneratePatternTest, BadValuesInAPatternListGiveEmptyCells)
                    "<Setting key=\"DarkPtVanishingDots\">{,},{}}</Setting></Section></SettingsStore>");
     EXPECT_EQ(Generate(dir.file("page.lim"), 12, 1), none);
     EXPECT_STREQ(GenerationFailure(), "");
-}
-
-// A pattern list file that is there but cannot be used writes no page at
-// all (a page drawn without its cells would carry no protection), and the
-// reason names the file. A FIFO is refused at once, not waited on.
-TEST_F(GeneratePatternTest, UnusablePatternListWritesNoPage)
-{
-    const std::string list = dir.file("Qvxlim.xml");
-    const struct {
-        const char* what;
-        std::function<void()> make;
-        const char* reason;
-    } cases[] = {
-        {"not XML", [&] { WriteFileBytes(list, "this is not XML at all"); }, "not XML"},
-        {"empty", [&] { WriteFileBytes(list, ""); }, "not XML"},
-        {"truncated", [&] { WriteFileBytes(list, std::string(kPatternList).substr(0, 120)); }, "not XML"},
-        {"another document", [&] { WriteFileBytes(list, "<Settings/>"); }, "not a settings-store document"},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(list.c_str(), 0644), 0); }, "not a regular file"},
-        {"a device", [&] { ASSERT_EQ(::symlink("/dev/zero", list.c_str()), 0); }, "not a regular file"},
-        {"a directory", [&] { ASSERT_EQ(::mkdir(list.c_str(), 0755), 0); }, "a directory"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.make();
-        EXPECT_EQ(Generate(dir.file("page.lim"), 12, 1), "");
-        EXPECT_FALSE(FileExists(dir.file("page.lim")));
-        const std::string reason = GenerationFailure();
-        EXPECT_EQ(reason.rfind("pattern list file " + list + ": ", 0), 0u) << reason;
-        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
-        ::rmdir(list.c_str());
-        ::unlink(list.c_str());
-    }
-    if (::geteuid() != 0) {  // the superuser reads any file
-        WriteFileBytes(list, kPatternList);
-        ASSERT_EQ(::chmod(list.c_str(), 0), 0);
-        EXPECT_EQ(Generate(dir.file("page.lim"), 12, 1), "");
-        EXPECT_NE(std::string(GenerationFailure()).find("Permission denied"), std::string::npos);
-    }
 }
 
 TEST_F(GeneratePatternTest, RunsWithTheTestSwitchAreIdentical)

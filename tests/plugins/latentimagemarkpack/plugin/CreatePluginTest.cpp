@@ -1,10 +1,12 @@
 #include "platform/xul/EffectPlugin.h"
 #include "platform/devlink/PTPlugin.h"
+#include "platform/system/SharedLibrary.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -12,18 +14,14 @@ class CreatePluginTest : public testing::Test {
 protected:
     CreatePluginTest()
     {
-        library_ = dlopen(LIMPACK, RTLD_NOW | RTLD_LOCAL);
+        std::string error;
+        library_ = Tess::Platform::SharedLibrary::load(LIMPACK, error);
         if (library_ != nullptr)
-            create_ = reinterpret_cast<Tess::CreatePluginFunction>(dlsym(library_, Tess::kCreatePluginExport));
-    }
-    ~CreatePluginTest() override
-    {
-        if (library_ != nullptr)
-            dlclose(library_);
+            create_ = reinterpret_cast<Tess::CreatePluginFunction>(library_->symbol(Tess::kCreatePluginExport));
     }
 
     PluginHost host_;
-    void* library_ = nullptr;
+    std::unique_ptr<Tess::Platform::SharedLibrary> library_;
     Tess::CreatePluginFunction create_ = nullptr;
 };
 

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace {
 
 TEST(PatternListFileTest, AMissingFileIsCreatedFromTheDefaultAndThenNeverReplaced)
@@ -40,8 +38,8 @@ TEST(PatternListFileTest, ABrokenDefaultDocumentIsRefusedAndNothingIsWritten)
 {
     PluginHost host;
     TempDir chrome;
-    ::mkdir(chrome.file("latentimagemarkpack").c_str(), 0755);
-    ::mkdir(chrome.file("latentimagemarkpack/content").c_str(), 0755);
+    MakeFolder(chrome.file("latentimagemarkpack"));
+    MakeFolder(chrome.file("latentimagemarkpack/content"));
     ScopedEnv root("LIM_CHROME_DIR", chrome.path());
     for (const char* broken : {"", "<SettingsStore>", "<Other/>", "<!DOCTYPE x><SettingsStore/>"}) {
         SCOPED_TRACE(broken);
