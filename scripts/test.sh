@@ -16,6 +16,9 @@
 #     64-bit   the 64-bit tree's suite (build/)
 #     32-bit   the 32-bit tree's suite under qemu-i386 (build32/), which also
 #              compares its pattern files with the 64-bit tree's
+#     windows  the 64-bit Windows tree (build-win64/, MinGW-w64): its suites
+#              under Wine, then its modules against the 64-bit tree's
+#              programs (ctest --preset build-windows)
 #
 # A stage's output goes to build-logs/STAGE.log; a stage that fails shows it
 # and stops the run with a non-zero exit status.
@@ -29,6 +32,15 @@ tree_suite() {
   [ "$1" = 32 ] && preset=build32
   bash "$root/scripts/build.sh" "$1" -DLIM_BUILD_TESTS=ON -DLIM_BUILD_BENCHMARKS=ON &&
     (cd "$root" && ctest --preset "$preset" --parallel "$(nproc)")
+}
+
+# Builds the 64-bit Windows tree with its tests, runs its suites under Wine,
+# then the tests of build/ that run its modules beside the Linux programs
+# (build/ is built by the 64-bit stage before).
+windows_suite() {
+  bash "$root/scripts/build.sh" win64 -DLIM_BUILD_TESTS=ON &&
+    (cd "$root" && ctest --preset build-win64) &&
+    (cd "$root" && ctest --preset build-windows)
 }
 
 # Runs one stage (NAME COMMAND...) with its output in build-logs/NAME.log.
@@ -59,6 +71,7 @@ case "${1:-}" in
     stage asan bash "$root/scripts/sanitize.sh"
     stage 64-bit tree_suite 64
     stage 32-bit tree_suite 32
+    stage windows windows_suite
     echo "every stage passed"
     ;;
   *)

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
 
 using Tess::SmartPtr;
 using Tess::Dom::Node;
@@ -315,9 +314,8 @@ TEST(DomTest, LoadDocumentReadsFilesAndRefusesOthers)
             << error.what();
     }
 
-    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
-    ::mkdir(dir.file("folder").c_str(), 0700);
-    for (const char* name : {"missing.xml", "folder", "fifo"}) {
+    MakeFolder(dir.file("folder"));
+    for (const char* name : {"missing.xml", "folder"}) {
         SCOPED_TRACE(name);
         try {
             Node::loadDocument(Tess::Path(dir.file(name)));
