@@ -2,6 +2,7 @@
 // files byte for byte, and a plug-in of the other class refused by the loader.
 // Built in the 32-bit tree when it knows the 64-bit tree beside it.
 #include "support/RunProgram.h"
+#include "support/SamplePatternList.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace {
-
-// A pattern list whose section for model 12 differs from the catalogue.
-constexpr char kPatternList[] = R"(<?xml version="1.0"?>
-<SettingsStore>
-  <Section key="MFP-A04">
-    <Setting key="DarkPtRemainingDots">{12,12},{5,0},{6,0},{5,1},{6,1},{-1,-1}</Setting>
-    <Setting key="DarkPtVanishingDots">{6,6},{3,0},{0,3},{-1,-1}</Setting>
-    <Setting key="LightPtRemainingDots">{8,8},{1,1},{2,1},{-1,-1}</Setting>
-    <Setting key="LightPtVanishingDots">{8,8},{0,0},{-1,-1}</Setting>
-  </Section>
-</SettingsStore>
-)";
 
 ProgramResult Generate(const char* assistant, const char* plugin, const std::string& output,
                        const std::vector<std::string>& switches)

@@ -4,6 +4,7 @@
 // the assistant's pages read back by limscan and compared with the Linux
 // pages, and the assistant's exit codes.
 #include "support/RunProgram.h"
+#include "support/SamplePatternList.h"
 #include "support/TempDir.h"
 #include "windows/WineRun.h"
 #include "tools/patternfile/PatternFile.h"
@@ -21,18 +22,6 @@
 #include <vector>
 
 namespace {
-
-// A pattern list whose section for model 12 differs from the catalogue.
-constexpr char kPatternList[] = R"(<?xml version="1.0"?>
-<SettingsStore>
-  <Section key="MFP-A04">
-    <Setting key="DarkPtRemainingDots">{12,12},{5,0},{6,0},{5,1},{6,1},{-1,-1}</Setting>
-    <Setting key="DarkPtVanishingDots">{6,6},{3,0},{0,3},{-1,-1}</Setting>
-    <Setting key="LightPtRemainingDots">{8,8},{1,1},{2,1},{-1,-1}</Setting>
-    <Setting key="LightPtVanishingDots">{8,8},{0,0},{-1,-1}</Setting>
-  </Section>
-</SettingsStore>
-)";
 
 // The record limscan reads from a page, without how it was read; the cells
 // from `patternList` when one is given.

@@ -238,16 +238,4 @@ void AtomicFileWriter::abort()
     errno = error;
 }
 
-bool AtomicFileWriter::fail()
-{
-    abort();
-    return false;
-}
-
-bool writeFileAtomically(const char* path, std::string_view bytes, unsigned mode)
-{
-    AtomicFileWriter file;
-    return file.open(path, mode) && file.write(bytes) && file.commit();
-}
-
 } // namespace Tess::Platform
