@@ -30,6 +30,9 @@ TempDir::TempDir()
         const fs::path candidate = parent / name;
         std::error_code error;
         if (fs::create_directory(candidate, error)) {
+            // Its owner's alone, as mkdtemp makes one (Qt takes nothing else
+            // for its runtime directory).
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
             path_ = candidate.u8string();
             return;
         }
