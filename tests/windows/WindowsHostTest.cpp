@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,21 @@ HostRuns RunBoth(const std::vector<std::string>& arguments, const std::string& r
     return runs;
 }
 
+// The version dialog names the commit each tree was configured at, which
+// may differ between two trees of one checkout.
+std::vector<std::string> LinesOfAnyCommit(const std::string& out)
+{
+    static const std::regex commit(R"(Version ([0-9.]+) \([^)]*\))");
+    std::vector<std::string> lines = OutputLines(out);
+    for (std::string& line : lines)
+        line = std::regex_replace(line, commit, "Version $1 (COMMIT)");
+    return lines;
+}
+
 void ExpectSameLines(const HostRuns& runs)
 {
     EXPECT_EQ(runs.onWindows.exitCode, runs.onLinux.exitCode) << runs.onWindows.err;
-    EXPECT_EQ(OutputLines(runs.onWindows.out), OutputLines(runs.onLinux.out));
+    EXPECT_EQ(LinesOfAnyCommit(runs.onWindows.out), LinesOfAnyCommit(runs.onLinux.out));
 }
 
 // What `reg query` shows of a key and the keys below it in the 64-bit tree's prefix.
