@@ -89,6 +89,14 @@ private:
 
     bool fail();
 
+    // The platform side's steps of open(): the file the writer replaces for
+    // `path` (the file a symbolic link names; fails with EISDIR for a folder
+    // and with kNotRegularFileError for any other node that is not a regular
+    // file), and a new temporary file from `templ`, whose trailing X's it
+    // fills with the name used; kNoFile, with errno set, when none can be made.
+    static bool resolveTarget(const char* path, std::string& target);
+    static std::intptr_t createTemporary(std::string& templ, unsigned mode);
+
     std::intptr_t file_ = kNoFile;
     int pendingPlace_ = -1;
     Sync sync_ = Sync::WaitForDisk;

@@ -51,19 +51,6 @@ void fillRandomPart(std::string& temporary)
         temporary[start + i] = kTemporaryNameCharacters[random[i] % (sizeof kTemporaryNameCharacters - 1)];
 }
 
-// Creates a new temporary file from `templ` with `mode` (the umask applies);
-// on success `templ` holds the name used.
-int createTemporary(std::string& templ, unsigned mode)
-{
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        fillRandomPart(templ);
-        const int fd = ::open(templ.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 // Symbolic links followed to the file a path names, at most (as the system's own limit).
 constexpr int kLinkHops = 40;
 
@@ -87,6 +74,8 @@ bool readLink(const std::string& link, std::string& text)
     }
 }
 
+} // namespace
+
 // The file the writer replaces for `path`: the path itself, or the file its
 // chain of symbolic links names (relative links from the link's own folder),
 // so that the link stays and the file it names is replaced in its own
@@ -94,7 +83,7 @@ bool readLink(const std::string& link, std::string& text)
 // kNotRegularFileError for any other node that is not a regular file (a
 // device, a FIFO, a socket): renaming over it would replace the node instead
 // of writing to what it stands for.
-bool resolveTarget(const char* path, std::string& target)
+bool AtomicFileWriter::resolveTarget(const char* path, std::string& target)
 {
     target = path;
     for (int hop = 0; hop <= kLinkHops; ++hop) {
@@ -120,49 +109,17 @@ bool resolveTarget(const char* path, std::string& target)
     return false;
 }
 
-} // namespace
-
-AtomicFileWriter::~AtomicFileWriter()
+// Creates a new temporary file from `templ` with `mode` (the umask applies);
+// on success `templ` holds the name used.
+std::intptr_t AtomicFileWriter::createTemporary(std::string& templ, unsigned mode)
 {
-    abort();
-}
-
-bool AtomicFileWriter::open(const char* path, unsigned mode, Sync sync)
-{
-    if (isOpen()) {
-        errno = EBUSY;
-        return false;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        fillRandomPart(templ);
+        const int fd = ::open(templ.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
-    if (path == nullptr) {
-        errno = EINVAL;
-        return false;
-    }
-    if (*path == '\0') {
-        errno = ENOENT;
-        return false;
-    }
-    std::string target;
-    if (!resolveTarget(path, target))
-        return false;
-    std::string temporary = temporaryTemplate(target);
-    // An interrupt between the file's creation and its entry in the pending
-    // files would leave it behind: interrupts wait until both are done.
-    const InterruptsHeld held;
-    const int fd = createTemporary(temporary, mode);
-    if (fd < 0)
-        return false;
-    file_ = fd;
-    sync_ = sync;
-    temporary_ = std::move(temporary);
-    target_ = std::move(target);
-    pendingPlace_ = keepPendingFile(temporary_.c_str());
-    return true;
-}
-
-bool AtomicFileWriter::write(const void* bytes, std::size_t count)
-{
-    const WritePiece whole{bytes, count};
-    return write(&whole, 1);
+    return kNoFile;
 }
 
 bool AtomicFileWriter::write(const WritePiece* pieces, std::size_t count)

@@ -49,13 +49,20 @@ void fillRandomPart(std::string& temporary)
     }
 }
 
+HANDLE handleOf(std::intptr_t file)
+{
+    return reinterpret_cast<HANDLE>(file);
+}
+
+} // namespace
+
 // The file the writer replaces for `path`: the path itself, or the file a
 // symbolic link there names (the link stays, the file it names is replaced
 // in its own folder). A missing file is created. Fails with EISDIR for a
 // folder and with kNotRegularFileError for what is not a file on a disk
 // (a device such as NUL or CON, a pipe): renaming over it would replace the
 // node instead of writing to what it stands for.
-bool resolveTarget(const std::string& path, std::string& target)
+bool AtomicFileWriter::resolveTarget(const char* path, std::string& target)
 {
     target = path;
     const WString wide = wideOf(path);
@@ -89,7 +96,8 @@ bool resolveTarget(const std::string& path, std::string& target)
 }
 
 // Creates a new temporary file from `templ`; on success `templ` holds the name used.
-HANDLE createTemporary(std::string& templ)
+// The mode has no Windows meaning: the new file gets the folder's inherited access.
+std::intptr_t AtomicFileWriter::createTemporary(std::string& templ, unsigned)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         fillRandomPart(templ);
@@ -97,66 +105,15 @@ HANDLE createTemporary(std::string& templ)
         const HANDLE file = CreateFileW(windowsText(wide), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
-            return file;
+            return reinterpret_cast<std::intptr_t>(file);
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
             failWith(error);
-            return INVALID_HANDLE_VALUE;
+            return kNoFile;
         }
     }
     errno = EEXIST;
-    return INVALID_HANDLE_VALUE;
-}
-
-HANDLE handleOf(std::intptr_t file)
-{
-    return reinterpret_cast<HANDLE>(file);
-}
-
-} // namespace
-
-AtomicFileWriter::~AtomicFileWriter()
-{
-    abort();
-}
-
-// The mode has no Windows meaning: the new file gets the folder's inherited access.
-bool AtomicFileWriter::open(const char* path, unsigned, Sync sync)
-{
-    if (isOpen()) {
-        errno = EBUSY;
-        return false;
-    }
-    if (path == nullptr) {
-        errno = EINVAL;
-        return false;
-    }
-    if (*path == '\0') {
-        errno = ENOENT;
-        return false;
-    }
-    std::string target;
-    if (!resolveTarget(path, target))
-        return false;
-    std::string temporary = temporaryTemplate(target);
-    // An interrupt between the file's creation and its entry in the pending
-    // files would leave it behind: interrupts wait until both are done.
-    const InterruptsHeld held;
-    const HANDLE file = createTemporary(temporary);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    file_ = reinterpret_cast<std::intptr_t>(file);
-    sync_ = sync;
-    temporary_ = std::move(temporary);
-    target_ = std::move(target);
-    pendingPlace_ = keepPendingFile(temporary_.c_str());
-    return true;
-}
-
-bool AtomicFileWriter::write(const void* bytes, std::size_t count)
-{
-    const WritePiece whole{bytes, count};
-    return write(&whole, 1);
+    return kNoFile;
 }
 
 bool AtomicFileWriter::write(const WritePiece* pieces, std::size_t count)
