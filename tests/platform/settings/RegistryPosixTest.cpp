@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 
 #include "RegistryNameCases.h"
+#include "RegistryValues.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,6 @@ std::string Text(const Path& path)
 std::string Text(const Tess::String& text)
 {
     return std::string(text.data(), text.size());
-}
-
-Vector<WString> List(std::initializer_list<std::u16string_view> items)
-{
-    Vector<WString> list;
-    for (const std::u16string_view item : items)
-        list.emplace_back(item);
-    return list;
 }
 
 // Paths of everything below dir, relative to it; directories end with '/'.

@@ -7,6 +7,7 @@
 #include "support/ScopedRegistryRoot.h"
 
 #include "RegistryNameCases.h"
+#include "RegistryValues.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,6 @@ using Tess::Registry;
 using Tess::RegistryError;
 using Tess::Vector;
 using Tess::WString;
-
-namespace {
-
-Vector<WString> List(std::initializer_list<std::u16string_view> items)
-{
-    Vector<WString> list;
-    for (const std::u16string_view item : items)
-        list.emplace_back(item);
-    return list;
-}
-
-} // namespace
 
 TEST(RegistryTest, StringListsRoundTrip)
 {

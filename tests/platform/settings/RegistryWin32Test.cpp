@@ -7,6 +7,7 @@
 #include "support/ScopedRegistryRoot.h"
 
 #include "RegistryNameCases.h"
+#include "RegistryValues.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,6 @@ using Tess::Vector;
 using Tess::WString;
 
 namespace {
-
-Vector<WString> List(std::initializer_list<std::u16string_view> items)
-{
-    Vector<WString> list;
-    for (const std::u16string_view item : items)
-        list.emplace_back(item);
-    return list;
-}
 
 // The key below HKEY_CURRENT_USER that a root's text names.
 std::wstring KeyOf(const std::string& root)
