@@ -1,5 +1,4 @@
 #include "platform/io/FileRead.h"
-#include "platform/io/FileReadOutcome.h"
 #include "platform/io/WindowsError.h"
 #include "platform/text/TextConversion.h"
 
@@ -93,39 +92,6 @@ RegularFile openRegularFile(const char* path)
     handle.release();  // the descriptor owns it now
     file.size = static_cast<std::uint64_t>(size.QuadPart);
     return file;
-}
-
-FileContents readRegularFile(const char* path, std::size_t maxBytes)
-{
-    const WString wide = toWide(path);
-    if (isDirectory(wide))
-        return failed(FileContents::Failure::Directory, "a directory");
-    // A pipe or a device is refused by its type, before anything is read from it.
-    const Handle file(openForReading(wide));
-    if (file.get() == INVALID_HANDLE_VALUE)
-        return systemFailure(FileContents::Failure::Open, errnoOfWindowsError(GetLastError()));
-    if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        return failed(FileContents::Failure::NotRegular, "not a regular file");
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size))
-        return systemFailure(FileContents::Failure::Open, errnoOfWindowsError(GetLastError()));
-    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes)
-        return tooLarge(maxBytes);
-
-    FileContents contents;
-    contents.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-    char buffer[65536];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
-            return systemFailure(FileContents::Failure::Read, errnoOfWindowsError(GetLastError()));
-        if (got == 0)
-            break;
-        if (contents.bytes.size() + got > maxBytes)
-            return tooLarge(maxBytes);
-        contents.bytes.append(buffer, got);
-    }
-    return contents;
 }
 
 } // namespace Tess::Platform
