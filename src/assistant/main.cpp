@@ -2,6 +2,7 @@
 // its own. Usage: elipassist64 PLUGIN [switches]; see the README.
 #include "assistant/AssistantRun.h"
 #include "platform/io/PendingFiles.h"
+#include "platform/system/ProgramArguments.h"
 
 #include <iostream>
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
 {
     // An interrupted run leaves no temporary pattern file behind.
     Tess::Platform::removePendingFilesOnInterrupt();
-    return RunAssistant(argc, argv, std::cerr);
+    const Tess::Platform::ProgramArguments arguments(argc, argv);
+    return RunAssistant(arguments.count(), arguments.values(), std::cerr);
 }

@@ -103,3 +103,28 @@ TEST_F(AssistantRunTest, InterruptedRunLeavesNoTemporaryFile)
         EXPECT_TRUE(interrupted) << "no run was caught while writing";
     }
 }
+
+// A path with bytes that are not UTF-8 is refused: converting it would put
+// U+FFFD in their place and overwrite the file of that other name.
+TEST_F(AssistantRunTest, PathThatIsNotUtf8IsRefusedNotWrittenElsewhere)
+{
+    const std::string lookalike = dir.file("page\xEF\xBF\xBD.lim");  // U+FFFD where the bad byte is
+    WriteFileBytes(lookalike, "unrelated");
+    const ProgramResult result =
+        RunProgram({ELIPASSIST, LIMPACK, "/w=1200", "/h=900", "/p=" + dir.file("page\xFF.lim")}, {{"KORAL_LIM_TEST", ""}});
+    EXPECT_EQ(result.exitCode, kExitUsage);
+    EXPECT_NE(result.err.find("/p= is not UTF-8"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFileBytes(lookalike), "unrelated");
+    EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"page\xEF\xBF\xBD.lim"});
+}
+
+// Only a command line of bytes can carry bytes that are not UTF-8 (Windows
+// hands a program UTF-16).
+TEST_F(AssistantRunTest, AnOutputPathThatIsNotUtf8IsAUsageError)
+{
+    const ProgramResult result = Run({RECORDING_PLUGIN, "/p=" + dir.file("bad\xff.lim")});
+    EXPECT_EQ(result.exitCode, kExitUsage);
+    EXPECT_NE(result.err.find("/p= is not UTF-8"), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_FALSE(FileExists(record()));
+}

@@ -62,7 +62,6 @@ TEST_F(AssistantRunTest, FailuresGiveOneLineAndTheirExitCode)
         {{RECORDING_PLUGIN, "/p=" + dir.file("no/such/dir/a.lim")}, kExitNotWritten, "no/such/dir does not exist", true},
         {{RECORDING_PLUGIN}, kExitNotWritten, "no output path given", true},
         {{RECORDING_PLUGIN, "/p=" + dir.path()}, kExitNotWritten, "the output path is a directory", true},
-        {{RECORDING_PLUGIN, "/p=" + dir.file("bad\xff.lim")}, kExitUsage, "/p= is not UTF-8", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -99,16 +98,3 @@ TEST_F(AssistantRunTest, GeneratesAPatternFileWithThePlugIn)
     }
 }
 
-// A path with bytes that are not UTF-8 is refused: converting it would put
-// U+FFFD in their place and overwrite the file of that other name.
-TEST_F(AssistantRunTest, PathThatIsNotUtf8IsRefusedNotWrittenElsewhere)
-{
-    const std::string lookalike = dir.file("page\xEF\xBF\xBD.lim");  // U+FFFD where the bad byte is
-    WriteFileBytes(lookalike, "unrelated");
-    const ProgramResult result =
-        RunProgram({ELIPASSIST, LIMPACK, "/w=1200", "/h=900", "/p=" + dir.file("page\xFF.lim")}, {{"KORAL_LIM_TEST", ""}});
-    EXPECT_EQ(result.exitCode, kExitUsage);
-    EXPECT_NE(result.err.find("/p= is not UTF-8"), std::string::npos) << result.err;
-    EXPECT_EQ(ReadFileBytes(lookalike), "unrelated");
-    EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"page\xEF\xBF\xBD.lim"});
-}

@@ -25,14 +25,14 @@ extern "C" void elipGenerateOPS(int modelIndex, int darkPattern, const char* tra
 {
     const std::string output = Utf16ToAscii(outputPath);
     if (const char* record = std::getenv("LIM_RECORD_FILE")) {
-        if (FILE* f = std::fopen(record, "w")) {
+        if (FILE* f = std::fopen(record, "wb")) {
             std::fprintf(f, "%d\n%d\n%s\n%s\n%s\n%s\n%d\n%d\n%d\n", modelIndex, darkPattern, trackingText,
                          output.c_str(), serialNumber, extraText, pageWidth, pageHeight, landscape);
             std::fclose(f);
         }
     }
     if (std::getenv("LIM_RECORD_WRITE") != nullptr) {
-        if (FILE* f = std::fopen(output.c_str(), "w")) {
+        if (FILE* f = std::fopen(output.c_str(), "wb")) {
             std::fputs("pattern", f);
             std::fclose(f);
         }

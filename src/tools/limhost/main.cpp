@@ -1,6 +1,7 @@
 // limhost: the driver framework's host as a command. See LimHostCommand.h.
 #include "tools/limhost/LimHostCommand.h"
 #include "platform/io/PendingFiles.h"
+#include "platform/system/ProgramArguments.h"
 
 #include <iostream>
 
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
 {
     // An interrupted run leaves no temporary file behind.
     Tess::Platform::removePendingFilesOnInterrupt();
-    return RunLimHost(argc, argv, std::cout, std::cerr);
+    const Tess::Platform::ProgramArguments arguments(argc, argv);
+    return RunLimHost(arguments.count(), arguments.values(), std::cout, std::cerr);
 }
