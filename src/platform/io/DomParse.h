@@ -9,6 +9,9 @@
 
 namespace Tess::Dom {
 
+// The byte order mark a UTF-8 text may open with.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // What a reader takes beyond XML 1.0.
 struct ParseRules {
     // Character references to control characters (&#1; to &#31; but tab, line

@@ -80,7 +80,13 @@ public:
         if (entries.createReader == nullptr)
             fail(0, "XmlLite (xmllite.dll) is not available");
         ComRef<IStream> stream;
-        *stream.out() = SHCreateMemStream(reinterpret_cast<const BYTE*>(text_.data()), static_cast<UINT>(text_.size()));
+        // Wine's XmlLite reads nothing from a document that opens with white
+        // space, so the reader starts past it (and past a byte order mark);
+        // positions are counted from there. A declaration after it is still
+        // a late one, which the shared checks refuse by its offset.
+        skip_ = startOfMarkup(text_);
+        const std::string_view markup = text_.substr(skip_);
+        *stream.out() = SHCreateMemStream(reinterpret_cast<const BYTE*>(markup.data()), static_cast<UINT>(markup.size()));
         ComRef<IXmlReader> reader;
         if (stream.get() == nullptr || FAILED(entries.createReader(__uuidof(IXmlReader), reinterpret_cast<void**>(reader.out()), nullptr)))
             fail(0, "XmlLite reader could not be made");
@@ -150,8 +156,14 @@ public:
                 made.value = value(*reader.get());
                 break;
             }
+            case XmlNodeType_XmlDeclaration: {
+                TreeNode& declaration = tree.append(*parent, TreeKind::Declaration);
+                const std::size_t at = position(*reader.get());
+                declaration.offset = text_.compare(at, 2, "<?") == 0 ? at + 2 : at;
+                break;
+            }
             default:
-                break;  // the declaration is XmlLite's to place; processing instructions are dropped
+                break;  // processing instructions are dropped
             }
         }
         if (FAILED(result))
@@ -185,7 +197,7 @@ private:
         UINT column = 0;
         reader.GetLineNumber(&line);
         reader.GetLinePosition(&column);
-        std::size_t at = 0;
+        std::size_t at = skip_;
         for (UINT seen = 1; seen < line && at < text_.size(); ++at) {
             if (text_[at] == '\n' || (text_[at] == '\r' && (at + 1 == text_.size() || text_[at + 1] != '\n')))
                 ++seen;
@@ -274,8 +286,18 @@ private:
         fail(at, std::string("not well-formed XML (XmlLite error ") + code + ")");
     }
 
+    // Where the markup starts: past a byte order mark and the white space
+    // before the first markup; 0 for a text of white space only.
+    static std::size_t startOfMarkup(std::string_view text)
+    {
+        const std::size_t bom = text.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
+        const std::size_t start = text.find_first_not_of(" \t\r\n", bom);
+        return start == std::string_view::npos ? 0 : start;
+    }
+
     std::string_view text_;
     std::string_view source_;
+    std::size_t skip_ = 0;
 };
 
 } // namespace

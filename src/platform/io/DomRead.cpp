@@ -1,4 +1,5 @@
 #include "platform/io/DomRead.h"
+#include "platform/io/DomParse.h"
 
 #include "platform/io/Dom.h"
 #include "platform/io/DomRefusal.h"
@@ -10,7 +11,6 @@
 namespace Tess::Dom {
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // Checks a freshly parsed tree for what a parser lets through (several document elements, text outside them, duplicate attributes, too
 // deep nesting) and drops the declaration and top-level blanks.
