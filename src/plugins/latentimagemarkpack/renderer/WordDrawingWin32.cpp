@@ -6,6 +6,7 @@
 #include "platform/text/TextConversion.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -173,9 +174,11 @@ WordMaskFailure DrawWordLines(HDC dc, std::int32_t heightPx, WordLines lines)
     TEXTMETRICW metrics{};
     if (!GetTextMetricsW(dc, &metrics))
         return WordMaskFailure::NoFace;
-    // GDI sizes the em to a negative character height exactly; an em it
-    // could not give is a size beyond what it draws.
-    if (metrics.tmHeight - metrics.tmInternalLeading != -height)
+    // GDI sizes the em to a negative character height, give or take a
+    // pixel of rounding; an em far from it (Wine answers a size beyond what
+    // it draws with a font of one pixel) is a size beyond what GDI draws.
+    const std::int64_t em = metrics.tmHeight - metrics.tmInternalLeading;
+    if (std::llabs(em + height) * 100 > -static_cast<std::int64_t>(height))
         return WordMaskFailure::TooLarge;
     const LONG lineStepPx = metrics.tmHeight + metrics.tmExternalLeading;
     SetBkMode(dc, TRANSPARENT);
