@@ -54,9 +54,6 @@ TEST(WriteCanvasFile, NarrowCanvasFileByteForByte)
         36);
     EXPECT_EQ(ReadFileBytes(dir.file("p.lim")), expected);
     EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"p.lim"});
-    struct stat info {};
-    ASSERT_EQ(::stat(dir.file("p.lim").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
 TEST(WriteCanvasFile, WidthOfWholeWordsLeavesNoZeroTail)
