@@ -16,8 +16,7 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 struct ParseRules {
     // Character references to control characters (&#1; to &#31; but tab, line
     // feed and carriage return), which XML 1.0 refuses, are expanded. The
-    // settings store writes its values' control characters so. Honoured by
-    // the pugixml side only: XmlLite refuses them whatever it is told.
+    // settings store writes its values' control characters so.
     bool controlCharacterReferences = false;
 };
 

@@ -1,11 +1,10 @@
 #include "platform/io/DomParse.h"
 
+#include "platform/io/DomReferences.h"
 #include "platform/io/DomRefusal.h"
 #include "platform/io/XmlCharacters.h"
-#include "platform/text/CodePoint.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <pugixml.hpp>
 #include <string>
 
@@ -19,32 +18,6 @@ namespace {
 constexpr unsigned kParseOptions = pugi::parse_fragment | pugi::parse_declaration | pugi::parse_doctype |
                                    pugi::parse_comments | pugi::parse_cdata | pugi::parse_eol |
                                    pugi::parse_wconv_attribute | pugi::parse_ws_pcdata_single;
-
-// The code point of a character reference body ("#65", "#x41"); 0 when it is
-// malformed or too large.
-std::uint32_t characterReference(std::string_view body)
-{
-    const bool hex = body.size() > 1 && body[1] == 'x';
-    const std::string_view digits = body.substr(hex ? 2 : 1);
-    if (digits.empty())
-        return 0;
-    std::uint32_t code = 0;
-    for (char c : digits) {
-        std::uint32_t digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<std::uint32_t>(c - '0');
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = static_cast<std::uint32_t>(c - 'a' + 10);
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = static_cast<std::uint32_t>(c - 'A' + 10);
-        else
-            return 0;
-        code = code * (hex ? 16U : 10U) + digit;
-        if (code > 0x10FFFF)
-            return 0;
-    }
-    return code;
-}
 
 // Copies pugixml's tree into ours, refusing a DOCTYPE and checking on the way
 // what pugixml lets through in names and values (control characters, '<' in attribute values,
@@ -175,11 +148,6 @@ private:
             fail(text_.find(*bad, start), controlCharacterRefused(*bad));
     }
 
-    bool takesReferenceTo(std::uint32_t code) const
-    {
-        return isXmlChar(code) || (rules_.controlCharacterReferences && code > 0 && code < 0x20);
-    }
-
     // The value with its references expanded: the five predefined entities
     // and character references of XML characters. Anything else is refused.
     String expand(std::string_view value, std::size_t start) const
@@ -195,22 +163,12 @@ private:
             if (semicolon == std::string_view::npos)
                 fail(rawOffset(start, '&', count), kBareAmpersand);
             const std::string_view body = value.substr(amp + 1, semicolon - amp - 1);
-            if (body == "lt") {
-                out += '<';
-            } else if (body == "gt") {
-                out += '>';
-            } else if (body == "amp") {
-                out += '&';
-            } else if (body == "apos") {
-                out += '\'';
-            } else if (body == "quot") {
-                out += '"';
-            } else if (!body.empty() && body.front() == '#') {
-                const std::uint32_t code = characterReference(body);
-                if (!takesReferenceTo(code))
-                    fail(rawOffset(start, '&', count), characterReferenceRefused(body));
-                appendUtf8(out, code);
-            } else {
+            switch (appendReference(body, rules_.controlCharacterReferences, out)) {
+            case ReferenceOutcome::Expanded:
+                break;
+            case ReferenceOutcome::CharacterRefused:
+                fail(rawOffset(start, '&', count), characterReferenceRefused(body));
+            case ReferenceOutcome::EntityRefused:
                 fail(rawOffset(start, '&', count), entityReferenceRefused(body));
             }
             done = semicolon + 1;

@@ -11,7 +11,6 @@
 namespace Tess::Dom {
 namespace {
 
-
 // Checks a freshly parsed tree for what a parser lets through (several document elements, text outside them, duplicate attributes, too
 // deep nesting) and drops the declaration and top-level blanks.
 class Checker {
@@ -33,14 +32,14 @@ public:
                 break;
             case TreeKind::Text:
                 if (!std::all_of(node->value.begin(), node->value.end(), isXmlSpace))
-                    fail(node->offset, "text outside the document element");
+                    fail(node->offset, kTextOutsideDocument);
                 dropped.push_back(node);
                 break;
             case TreeKind::Cdata:
                 fail(node->offset, "CDATA outside the document element");
             case TreeKind::Element:
                 if (++elements > 1)
-                    fail(node->offset, "a second document element");
+                    fail(node->offset, kSecondDocumentElement);
                 checkElementTree(*node);
                 break;
             default:

@@ -24,6 +24,11 @@ inline constexpr std::string_view kLateDeclaration = "XML declaration not at the
 inline constexpr std::string_view kLessThanInAttribute = "'<' in an attribute value";
 inline constexpr std::string_view kCdataEndInText = "']]>' in text";
 inline constexpr std::string_view kBareAmpersand = "'&' that starts no reference";
+inline constexpr std::string_view kTextOutsideDocument = "text outside the document element";
+inline constexpr std::string_view kSecondDocumentElement = "a second document element";
+// pugixml's words for an end tag that closes no open element, or an element
+// the text leaves open.
+inline constexpr std::string_view kTagsMismatch = "Start-end tags mismatch";
 std::string controlCharacterRefused(char c);
 // body: what stands between '&' and ';'.
 std::string entityReferenceRefused(std::string_view body);

@@ -1,3 +1,5 @@
+#include "MonoBitmapFixture.h"
+
 #include "platform/system/MonoBitmap.h"
 #include "platform/system/Palette.h"
 
@@ -21,21 +23,6 @@ std::string Art(const MonoBitmap& bitmap)
         art += '\n';
     }
     return art;
-}
-
-// A BITMAPINFOHEADER asking for a bottom-up 1-bit BI_RGB DIB, with room for
-// two colour-table entries behind it.
-std::array<std::uint8_t, 48> Request(std::int32_t width, std::int32_t height)
-{
-    std::array<std::uint8_t, 48> info{};
-    info[0] = 40;
-    for (int i = 0; i < 4; ++i) {
-        info[4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (8 * i));
-        info[8 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (8 * i));
-    }
-    info[12] = 1;
-    info[14] = 1;
-    return info;
 }
 
 TEST(MonoBitmap, CreateRefusesSizesItCannotHold)
@@ -74,18 +61,15 @@ TEST(MonoBitmap, PixelsAndFillsStayInsideTheBitmap)
     EXPECT_EQ(Art(*bitmap), ".........\n.........\n.........\n");
 }
 
-TEST(MonoBitmap, GetDIBitsWritesPaddedRowsBottomUp)
+// The pixels only: what stands past the width in a row's last byte and in
+// its padding is the system's (the POSIX side's exact bytes are in the
+// POSIX file).
+TEST(MonoBitmap, GetDIBitsWritesRowsBottomUp)
 {
-    auto bitmap = MonoBitmap::create(33, 3);
-    bitmap->setPixel(0, 0, true);
-    bitmap->setPixel(32, 1, true);
-    bitmap->setPixel(8, 2, true);
-
-    // Without a bit buffer only the header is completed.
+    const auto bitmap = ThreeRowBitmap();
     auto info = Request(33, 3);
     EXPECT_EQ(bitmap->getDIBits(0, 3, nullptr, info.data()), 3);
     EXPECT_EQ(info[20], 24);  // biSizeImage: 3 rows of 8 bytes
-    EXPECT_EQ(info[40 + 4], 0);  // colour table untouched
 
     std::vector<std::uint8_t> bits(24, 0xAA);
     info = Request(33, 3);
@@ -93,20 +77,15 @@ TEST(MonoBitmap, GetDIBitsWritesPaddedRowsBottomUp)
     EXPECT_EQ(info[20], 24);
     EXPECT_EQ(std::vector<std::uint8_t>(info.begin() + 40, info.end()),
               (std::vector<std::uint8_t>{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0}));
-    // Bit 0 = black; bits past the width stay 1; padding bytes are zero.
-    const std::vector<std::uint8_t> expected = {
-        0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0,   // y = 2 (DIB row 0)
-        0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0,   // y = 1
-        0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,   // y = 0
-    };
-    EXPECT_EQ(bits, expected);
+    EXPECT_EQ(PixelsOnly(bits, 33), PixelsOnly(kThreeRowDib, 33));
 
     // Part of the rows: DIB rows 1 and 2 (y = 1 and y = 0), clipped at the top.
     std::vector<std::uint8_t> part(24, 0xAA);
     info = Request(33, 3);
     ASSERT_EQ(bitmap->getDIBits(1, 5, part.data(), info.data()), 2);
-    EXPECT_TRUE(std::equal(expected.begin() + 8, expected.end(), part.begin()));
-    EXPECT_EQ(part[16], 0xAA);
+    part.resize(16);
+    EXPECT_EQ(PixelsOnly(part, 33),
+              PixelsOnly(std::vector<std::uint8_t>(kThreeRowDib.begin() + 8, kThreeRowDib.end()), 33));
 }
 
 TEST(MonoBitmap, GetDIBitsRefusesOtherFormats)
