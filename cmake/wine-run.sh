@@ -31,8 +31,9 @@ case "${1:-}" in
   --start)
     # The server outlives the programs by ten idle minutes, so that each
     # program does not pay for starting one; its output goes nowhere, so that
-    # nothing waiting for the run's output waits for the server.
-    "$server" -p600 </dev/null >/dev/null 2>&1
+    # nothing waiting for the run's output waits for the server. One already
+    # running for the prefix (it refuses to start a second) serves as well.
+    "$server" -p600 </dev/null >/dev/null 2>&1 || true
     "$loader" wineboot --init </dev/null >/dev/null 2>&1
     ;;
   --stop)
