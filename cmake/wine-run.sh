@@ -26,6 +26,9 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0xf0000000}
 unset DISPLAY WAYLAND_DISPLAY
 server=$(dirname "$loader")/wineserver
+# Both trees' prefixes are 64-bit ones (with the 32-bit system beside); Wine's
+# 64-bit loader makes and updates them without the emulator.
+prepare=$(dirname "$loader")/wine64
 
 case "${1:-}" in
   --start)
@@ -34,12 +37,13 @@ case "${1:-}" in
     # nothing waiting for the run's output waits for the server. One already
     # running for the prefix (it refuses to start a second) serves as well.
     "$server" -p600 </dev/null >/dev/null 2>&1 || true
-    "$loader" wineboot --init </dev/null >/dev/null 2>&1
+    "$prepare" wineboot --init </dev/null >/dev/null 2>&1
     ;;
   --stop)
     "$server" -k </dev/null >/dev/null 2>&1 || true
     ;;
   *)
+    [ -f "$WINEPREFIX/system.reg" ] || "$prepare" wineboot --init </dev/null >/dev/null 2>&1
     exec "$loader" "$@"
     ;;
 esac

@@ -16,8 +16,11 @@
 #     64-bit   the 64-bit tree's suite (build/)
 #     32-bit   the 32-bit tree's suite under qemu-i386 (build32/), which also
 #              compares its pattern files with the 64-bit tree's
-#     windows  the 64-bit Windows tree (build-win64/, MinGW-w64): its suites
-#              under Wine, then its modules against the 64-bit tree's
+#     windows  the Windows trees (MinGW-w64): the 64-bit one's suites under
+#              Wine (build-win64/), the 32-bit one's platform, generation,
+#              renderer and plug-in suites under 32-bit Wine through
+#              qemu-i386 (build-win32/, cmake/binfmt-i386.sh lets the kernel
+#              start it), then their modules against the 64-bit tree's
 #              programs (ctest --preset build-windows)
 #
 # A stage's output goes to build-logs/STAGE.log; a stage that fails shows it
@@ -34,12 +37,16 @@ tree_suite() {
     (cd "$root" && ctest --preset "$preset" --parallel "$(nproc)")
 }
 
-# Builds the 64-bit Windows tree with its tests, runs its suites under Wine,
-# then the tests of build/ that run its modules beside the Linux programs
-# (build/ is built by the 64-bit stage before).
+# Builds the Windows trees with their tests, runs their suites under Wine (the
+# 32-bit programs, each alone in the emulator, two at a time), then the tests
+# of build/ that run their modules beside the Linux programs (build/ is built
+# by the 64-bit stage before).
 windows_suite() {
   bash "$root/scripts/build.sh" win64 -DLIM_BUILD_TESTS=ON &&
     (cd "$root" && ctest --preset build-win64) &&
+    bash "$root/cmake/binfmt-i386.sh" &&
+    bash "$root/scripts/build.sh" win32 -DLIM_BUILD_TESTS=ON &&
+    (cd "$root" && ctest --preset build-win32 --parallel 2) &&
     (cd "$root" && ctest --preset build-windows)
 }
 
