@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 // The record limscan reads from a page, without how it was read; the cells
@@ -198,6 +201,32 @@ TEST(WindowsAssistant, PagesCarryTheLinuxPagesRecord)
         // then goes on one block later: a share of the page, never most of it.
         EXPECT_LT(share, 0.01);
     }
+}
+
+// Without the test switch the record carries the machine's adapter address
+// and user: Wine hands on the host's, which the Linux assistant reads too.
+TEST(WindowsAssistant, TheRecordCarriesTheAdapterAndUserWineReports)
+{
+    ::unsetenv("KORAL_LIM_TEST");
+    TempDir dir;
+    const std::vector<std::string> switches = {"/m=12", "/d=1", "/w=2400", "/h=3000"};
+    std::vector<std::string> linuxRun = {ELIPASSIST, LIMPACK, "/p=" + dir.file("linux.lim")};
+    std::vector<std::string> windowsRun = {kWin64 + "elipassist64.exe", kWin64 + "limpack64.dll",
+                                           "/p=" + dir.file("windows.lim")};
+    linuxRun.insert(linuxRun.end(), switches.begin(), switches.end());
+    windowsRun.insert(windowsRun.end(), switches.begin(), switches.end());
+    const ProgramResult onLinux = RunProgram(linuxRun);
+    const ProgramResult onWindows = RunWindows64(windowsRun);
+    ASSERT_EQ(onLinux.exitCode, 0) << onLinux.err;
+    ASSERT_EQ(onWindows.exitCode, 0) << onWindows.err;
+
+    const nlohmann::json windowsRecord = ReadRecord(dir.file("windows.lim"), "");
+    const nlohmann::json linuxRecord = ReadRecord(dir.file("linux.lim"), "");
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(windowsRecord.value("user_name", ""), user->pw_name);
+    EXPECT_EQ(windowsRecord.value("adapter_address", ""), linuxRecord.value("adapter_address", ""));
+    EXPECT_EQ(windowsRecord.value("adapter_address", "").size(), 12u);
 }
 
 TEST(WindowsAssistant, ExitCodesAndMessagesAreTheLinuxOnes)
