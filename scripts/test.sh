@@ -38,15 +38,16 @@ tree_suite() {
 }
 
 # Builds the Windows trees with their tests, runs their suites under Wine (the
-# 32-bit programs, each alone in the emulator, two at a time), then the tests
-# of build/ that run their modules beside the Linux programs (build/ is built
-# by the 64-bit stage before).
+# 32-bit programs one at a time: two started together in the emulator can
+# leave one waiting for ever on the Wine server), then the tests of build/
+# that run their modules beside the Linux programs (build/ is built by the
+# 64-bit stage before).
 windows_suite() {
   bash "$root/scripts/build.sh" win64 -DLIM_BUILD_TESTS=ON &&
     (cd "$root" && ctest --preset build-win64) &&
     bash "$root/cmake/binfmt-i386.sh" &&
     bash "$root/scripts/build.sh" win32 -DLIM_BUILD_TESTS=ON &&
-    (cd "$root" && ctest --preset build-win32 --parallel 2) &&
+    (cd "$root" && ctest --preset build-win32) &&
     (cd "$root" && ctest --preset build-windows)
 }
 
