@@ -29,7 +29,7 @@ WixInstaller::WixInstaller(TSWindow* window) : window_(window) {
 
 void WixInstaller::post(UINT msg, WPARAM wParam, LPARAM lParam) {
     // The handle is asked for anew each time; a failed post goes unnoticed.
-    PostMessage(window_ != nullptr ? window_->nativeHandle() : nullptr, msg, wParam, lParam);
+    PostMessageW(window_ != nullptr ? window_->nativeHandle() : nullptr, msg, wParam, lParam);
 }
 
 WireCore::json WixInstaller::GetPackageCount() {

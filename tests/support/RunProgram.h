@@ -35,5 +35,5 @@ ProgramResult RunProgramUntil(const std::vector<std::string>& arguments,
                               const std::map<std::string, std::string>& environment,
                               const std::function<bool()>& ready, int signalNumber, bool& signalled);
 
-// The lines of a program's output, without their line ends.
+// The lines of a program's output, without their line ends ("\n" or "\r\n").
 std::vector<std::string> OutputLines(const std::string& text);

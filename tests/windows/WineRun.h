@@ -12,10 +12,18 @@
 extern const std::string kWin64;
 extern const std::string kWin32;
 
-// Runs a program of the 64-bit (32-bit) Windows tree; carriage returns of its
-// text-mode output are dropped.
-ProgramResult RunWindows64(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {});
-ProgramResult RunWindows32(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {});
+// Runs a program of the 64-bit (32-bit) Windows tree, `inputFile` (when not
+// empty) its standard input; carriage returns of its text-mode output are
+// dropped.
+ProgramResult RunWindows64(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {},
+                           const std::string& inputFile = "");
+ProgramResult RunWindows32(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {},
+                           const std::string& inputFile = "");
+
+// The Wine prefix of the 64-bit (32-bit) Windows tree: its drive_c holds
+// what the programs write to C:.
+std::string WinePrefix64();
+std::string WinePrefix32();
 
 // Whether the 32-bit Windows tree has been built.
 bool Windows32TreeBuilt();

@@ -23,6 +23,7 @@ protected:
         metaClass = module != nullptr ? module->findClassByName("WRM_QAPWixInstaller") : nullptr;
     }
     std::vector<PostedMessage> takeAll() {
+        window.deliverPosted();
         std::vector<PostedMessage> messages;
         while (auto message = window.messageQueue().tryTake()) {
             messages.push_back(*message);

@@ -17,6 +17,7 @@ using WireCore::Kind;
 namespace {
 
 std::vector<PostedMessage> takeAll(TSWindow& window) {
+    window.deliverPosted();
     std::vector<PostedMessage> messages;
     while (auto message = window.messageQueue().tryTake()) {
         messages.push_back(*message);

@@ -1,26 +1,24 @@
 #include "platform/bus/WireModule.h"
 
 #include "platform/bus/WireException.h"
-
-#include <dlfcn.h>
+#include "platform/system/SharedLibrary.h"
 
 #include <utility>
 
 std::unique_ptr<WireModule> WireModule::load(const std::string& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        throw WireException("cannot load module " + path + ": " + (reason != nullptr ? reason : "unknown error"));
+    std::string reason;
+    std::unique_ptr<Tess::Platform::SharedLibrary> library = Tess::Platform::SharedLibrary::load(path, reason);
+    if (library == nullptr) {
+        throw WireException("cannot load module " + path + ": " + (reason.empty() ? "unknown error" : reason));
     }
-    return std::unique_ptr<WireModule>(new WireModule(path, handle));
+    return std::unique_ptr<WireModule>(new WireModule(path, std::move(library)));
 }
 
-WireModule::WireModule(std::string path, void* handle) : path_(std::move(path)), handle_(handle) {}
+WireModule::WireModule(std::string path, std::unique_ptr<Tess::Platform::SharedLibrary> library)
+    : path_(std::move(path)), library_(std::move(library)) {}
 
-WireModule::~WireModule() {
-    dlclose(handle_);
-}
+WireModule::~WireModule() = default;
 
 void* WireModule::symbol(const char* name) const {
-    return dlsym(handle_, name);
+    return library_->symbol(name);
 }

@@ -5,13 +5,18 @@
 #include <memory>
 #include <string>
 
+namespace Tess::Platform {
+class SharedLibrary;
+}
+
 // A bus module library loaded into the process. Loading runs the library's
 // static initialisation, which registers its classes with the default meta
 // service; unloading runs its static destruction, which unregisters them.
 // Objects made from the module's classes must be gone before it is unloaded.
 class WIRE_API WireModule {
 public:
-    // Loads the library at path (dlopen, all symbols bound at once); throws
+    // Loads the library at path, all symbols bound at once (see
+    // Tess::Platform::SharedLibrary); throws
     // WireException with the loader's message when it cannot be loaded.
     // Loading the same path twice gives two handles on one library, whose
     // static initialisation runs once.
@@ -25,7 +30,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    WireModule(std::string path, void* handle);
+    WireModule(std::string path, std::unique_ptr<Tess::Platform::SharedLibrary> library);
     std::string path_;
-    void* handle_;
+    std::unique_ptr<Tess::Platform::SharedLibrary> library_;
 };

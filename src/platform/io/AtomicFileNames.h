@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Export.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,5 +18,10 @@ constexpr std::size_t kTemporaryRandomLength = 6;
 // left by a crash tells what it was meant to become. A name too long for
 // that gets a short generic one. '/' separates folders.
 std::string temporaryTemplate(std::string_view path);
+
+// Windows side: the template for `path` with its random part filled from the
+// system's random numbers, for a writer that creates the file itself (the
+// shell's link object). Whether a file of that name exists is not checked.
+TESS_API std::string randomTemporaryName(std::string_view path);
 
 } // namespace Tess::Platform

@@ -56,6 +56,13 @@ HANDLE handleOf(std::intptr_t file)
 
 } // namespace
 
+std::string randomTemporaryName(std::string_view path)
+{
+    std::string name = temporaryTemplate(path);
+    fillRandomPart(name);
+    return name;
+}
+
 // The file the writer replaces for `path`: the path itself, or the file a
 // symbolic link there names (the link stays, the file it names is replaced
 // in its own folder). A missing file is created. Fails with EISDIR for a

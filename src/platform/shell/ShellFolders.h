@@ -6,22 +6,24 @@
 
 namespace Tess::Platform {
 
-// Where the all-users programs folder is when LIM_COMMON_PROGRAMS_DIR is not
-// set: a system folder for the installer's program links (not the desktop
+// Where the all-users programs folder is here when LIM_COMMON_PROGRAMS_DIR is
+// not set: a system folder for the installer's program links (not the desktop
 // menu folder /usr/share/applications, which holds .desktop files).
 inline constexpr std::string_view kDefaultCommonProgramsDir = "/var/lib/latentimagemark/programs";
 
-// The current user's desktop directory (the Windows shell's desktop directory
-// folder), looked up on every call: $XDG_DESKTOP_DIR when set and not empty;
-// else XDG_DESKTOP_DIR from the user-dirs file ($XDG_CONFIG_HOME/user-dirs.dirs,
-// or ~/.config/user-dirs.dirs); else ~/Desktop. The home directory is $HOME,
-// else the password database's entry. Empty when no home directory is known.
-// The folder is not created and need not exist.
+// The current user's desktop directory, looked up on every call. On Windows
+// the shell's desktop directory folder (CSIDL_DESKTOPDIRECTORY). Here
+// $XDG_DESKTOP_DIR when set and not empty; else XDG_DESKTOP_DIR from the
+// user-dirs file ($XDG_CONFIG_HOME/user-dirs.dirs, or
+// ~/.config/user-dirs.dirs); else ~/Desktop, the home directory being $HOME,
+// else the password database's entry. Empty when no folder is known. The
+// folder is not created and need not exist.
 String desktopDirectory();
 
-// The all-users programs folder (the Windows shell's common Start-menu
-// programs folder): $LIM_COMMON_PROGRAMS_DIR when set and not empty, else
-// kDefaultCommonProgramsDir. Looked up on every call; not created.
+// The all-users programs folder, looked up on every call: on Windows the
+// shell's common Start-menu programs folder (CSIDL_COMMON_PROGRAMS); here
+// $LIM_COMMON_PROGRAMS_DIR when set and not empty, else
+// kDefaultCommonProgramsDir. Not created.
 String commonProgramsDirectory();
 
 // The desktop directory named in the text of a user-dirs file: the value of

@@ -3,7 +3,6 @@
 #include "common/ByteOrder.h"
 #include "platform/text/AnsiCodePage.h"
 #include "platform/text/Charset.h"
-#include "platform/io/AtomicFile.h"
 
 #include <cstddef>
 #include <stdexcept>
@@ -198,17 +197,6 @@ String encodeShellLink(const ShellLink& link)
 
     AppendLe32(out, 0); // terminal block: no extra data
     return out;
-}
-
-bool saveShellLink(const ShellLink& link, const char* path)
-{
-    String bytes;
-    try {
-        bytes = encodeShellLink(link);
-    } catch (const std::length_error&) {
-        return false;
-    }
-    return writeFileAtomically(path, bytes);
 }
 
 } // namespace Tess::Platform

@@ -34,9 +34,11 @@ String encodeShellLink(const ShellLink& link);
 
 // Writes the link file at `path` (a local file-system path, UTF-8) in one
 // step: a temporary file beside it is written and renamed over it, so the
-// path holds either its old content or the whole new link. An existing file
-// is replaced. Returns false, leaving no file of its own behind, when the
-// link cannot be encoded or the file cannot be written.
+// path holds either its old content or the whole new link. Here the file is
+// encodeShellLink's; on Windows the shell's link object (IShellLinkW) writes
+// it, through IPersistFile::Save. An existing file is replaced. Returns
+// false, leaving no file of its own behind, when the link cannot be encoded
+// or the file cannot be written.
 bool saveShellLink(const ShellLink& link, const char* path);
 
 } // namespace Tess::Platform

@@ -83,7 +83,7 @@ void Driver::addLine(std::string line) {
         std::lock_guard<std::mutex> lock(inputMutex_);
         lines_.push_back(std::move(line));
     }
-    PostMessage(window_.nativeHandle(), kDriverMessage, kWake, 0);
+    PostMessageW(window_.nativeHandle(), kDriverMessage, kWake, 0);
 }
 
 void Driver::endInput() {
@@ -91,7 +91,7 @@ void Driver::endInput() {
         std::lock_guard<std::mutex> lock(inputMutex_);
         inputEnded_ = true;
     }
-    PostMessage(window_.nativeHandle(), kDriverMessage, kWake, 0);
+    PostMessageW(window_.nativeHandle(), kDriverMessage, kWake, 0);
 }
 
 void Driver::print(const nlohmann::ordered_json& line) {
@@ -114,6 +114,7 @@ bool Driver::run() {
         reapAnswers();
         if (foreground_ == Foreground::unload && !anythingRunning()) {
             // What was posted before is handled while the module is there.
+            window_.deliverPosted();
             if (auto message = window_.messageQueue().tryTake()) {
                 take(*message);
                 continue;
@@ -147,6 +148,7 @@ bool Driver::run() {
         }
         if (inputOver && foreground_ == Foreground::none && !anythingRunning()) {
             // What the last commands posted is printed before the end.
+            window_.deliverPosted();
             if (auto message = window_.messageQueue().tryTake()) {
                 take(*message);
                 continue;
@@ -325,7 +327,7 @@ void Driver::startJob(std::string label, std::function<void()> work, std::functi
         running->done.store(true);
         // The last message the work posts: everything it posted before is
         // handled first.
-        PostMessage(window, kDriverMessage, token, 0);
+        PostMessageW(window, kDriverMessage, token, 0);
     });
     jobs_.emplace(token, std::move(job));
     foreground_ = Foreground::job;
@@ -407,7 +409,7 @@ void Driver::dispatch(const PostedMessage& message) {
             printError(e.what());
         }
         done->store(true);
-        PostMessage(window, kDriverMessage, kWake, 0);
+        PostMessageW(window, kDriverMessage, kWake, 0);
     });
     ++answersStarted_;
     answers_.push_back(

@@ -42,6 +42,7 @@
 #include "tools/wirebus/WirebusDriver.h"
 
 #include "platform/bus/WireException.h"
+#include "platform/system/ProgramArguments.h"
 
 #include <cstdlib>
 #include <exception>
@@ -51,13 +52,14 @@
 #include <thread>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: wirebus MODULE.so  (commands as JSON lines on standard input)\n";
+    const Tess::Platform::ProgramArguments arguments(argc, argv);
+    if (arguments.count() != 2) {
+        std::cerr << "usage: wirebus MODULE  (commands as JSON lines on standard input)\n";
         return 2;
     }
     std::unique_ptr<Wirebus::Driver> driver;
     try {
-        driver = std::make_unique<Wirebus::Driver>(argv[1], [](const std::string& line) {
+        driver = std::make_unique<Wirebus::Driver>(arguments.values()[1], [](const std::string& line) {
             std::cout << line << '\n' << std::flush;
         });
     } catch (const std::exception& e) {

@@ -49,12 +49,12 @@ TEST(WireSession, ClosedSessionIsMadeAnewEmpty) {
 
 TEST(TSWindow, PostedMessagesComeOutInOrder) {
     TSWindow window;
-    EXPECT_TRUE(PostMessage(window.nativeHandle(), 0x8066, 0, 5));
-    EXPECT_TRUE(PostMessage(window.nativeHandle(), WM_COMMAND, 0x8005, 0));
+    EXPECT_TRUE(PostMessageW(window.nativeHandle(), 0x8066, 0, 5));
+    EXPECT_TRUE(PostMessageW(window.nativeHandle(), WM_COMMAND, 0x8005, 0));
     EXPECT_EQ(window.messageQueue().wait(), (PostedMessage{0x8066, 0, 5}));
+    window.deliverPosted();
     EXPECT_EQ(window.messageQueue().tryTake(), (PostedMessage{WM_COMMAND, 0x8005, 0}));
     EXPECT_EQ(window.messageQueue().tryTake(), std::nullopt);
-    EXPECT_FALSE(PostMessage(nullptr, 0x8066, 0, 0));
     window.messageQueue().close();
     EXPECT_EQ(window.messageQueue().wait(), std::nullopt);
 }
@@ -65,7 +65,7 @@ TEST(TSWindow, WaitForTakesWhatIsPostedOrGivesUp) {
     EXPECT_EQ(window.messageQueue().waitFor(std::chrono::milliseconds(1)), std::nullopt);
 
     // A message posted by another thread while the queue waits arrives.
-    std::thread poster([&window] { PostMessage(window.nativeHandle(), 0x8067, 1, 2); });
+    std::thread poster([&window] { PostMessageW(window.nativeHandle(), 0x8067, 1, 2); });
     EXPECT_EQ(window.messageQueue().waitFor(std::chrono::minutes(5)), (PostedMessage{0x8067, 1, 2}));
     poster.join();
 
@@ -81,7 +81,7 @@ TEST(TSWindow, PostsFromManyThreadsAllArrive) {
     for (int t = 0; t < kThreads; ++t) {
         posters.emplace_back([&window, t] {
             for (int i = 0; i < kEach; ++i) {
-                PostMessage(window.nativeHandle(), static_cast<UINT>(t), 0, i);
+                PostMessageW(window.nativeHandle(), WM_APP + static_cast<UINT>(t), 0, i);
             }
         });
     }
@@ -91,8 +91,10 @@ TEST(TSWindow, PostsFromManyThreadsAllArrive) {
         const auto message = window.messageQueue().wait();
         ASSERT_TRUE(message);
         // Each thread's messages keep their order.
-        EXPECT_GT(message->lParam, lastOf[message->msg]);
-        lastOf[message->msg] = message->lParam;
+        const std::size_t poster = message->msg - WM_APP;
+        ASSERT_LT(poster, lastOf.size());
+        EXPECT_GT(message->lParam, lastOf[poster]);
+        lastOf[poster] = message->lParam;
         seen.emplace(message->msg, message->lParam);
     }
     for (auto& poster : posters) {

@@ -4,6 +4,8 @@
 #include "platform/bus/WireMeta.h"
 #include "platform/bus/WireModule.h"
 
+#include "wixbridge/module/WirebusScript.h"
+
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -85,70 +87,14 @@ TEST(WixBridgeModule, MissingLibraryIsAClearError) {
     EXPECT_THROW(WireModule::load("/nonexistent/libwixbridge64.so"), std::runtime_error);
 }
 
-// A script of every command, answered as the host window answers, with bad
-// lines between good ones; "ERROR" stands for any error line.
+// Every command, answered as the host window answers, with bad lines between
+// good ones.
 TEST(Wirebus, DrivesTheModuleFromAScript) {
     TempDir dir;
-    WriteFileBytes(dir.file("script.jsonl"),
-                   R"({"listen": "S1"}
-{"new": "WRM_QAPWixInstaller", "args": {"sessionId": "S1"}}
-{"call": "Plan", "args": ["install"]}
-{"call": "Plan", "args": ["Install"]}
-{"call": "Apply"}
-{"call": "GetResult"}
-{"call": "SetResult", "args": [1603]}
-{"call": "onInstallerEvent", "args": ["progress", {"Status": "5", "OverallPercentage": "42%", "ProgressPercentage": " 7", "status": "abc"}]}
-{"call": "onInstallerEvent", "args": ["done", {}]}
-{"answer": 273, "call": "SetLaunchAction", "args": ["run"]}
-{"call": "GetLaunchAction"}
-{"call": "GetLaunchAction"}
-
-{"call": "Nope"}
-not json
-[1, 2]
-{"call": "Plan", "args": [1.5]}
-{"call": "Plan", "args": "install"}
-{"call": "Plan"}
-{"frobnicate": true}
-{"call": "Cancel"}
-{"unload": true}
-{"call": "Plan", "args": ["install"]}
-{"new": "WRM_QAPWixInstaller", "args": {}}
-)");
+    WriteFileBytes(dir.file("script.jsonl"), kBridgeScript);
     const ProgramResult run = RunProgram({WIREBUS, WIXBRIDGE_MODULE}, {}, dir.file("script.jsonl"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::string> expected = {
-        R"({"posted":{"msg":32869,"wParam":0,"lParam":0}})",
-        R"({"posted":{"msg":32870,"wParam":0,"lParam":5}})",
-        R"({"result":true})",
-        R"({"posted":{"msg":32870,"wParam":0,"lParam":0}})",
-        R"({"result":true})",
-        R"({"posted":{"msg":32871,"wParam":0,"lParam":0}})",
-        R"({"result":true})",
-        R"({"result":"-1"})",
-        R"({"result":1603})",
-        R"({"emit":{"session":"S1","name":"progress","data":"{\"OverallPercentage\":42,\"ProgressPercentage\":7,\"Status\":5,\"status\":\"abc\"}"}})",
-        R"({"result":null})",
-        R"({"emit":{"session":"S1","name":"done","data":"{}"}})",
-        R"({"result":null})",
-        R"({"posted":{"msg":273,"wParam":32773,"lParam":0}})",
-        R"({"result":"run"})",
-        R"({"result":"run"})",
-        "ERROR", "ERROR", "ERROR", "ERROR", "ERROR", "ERROR", "ERROR",
-        R"({"result":true})",
-        R"({"unloaded":{"WRM_QAPWixInstaller":false}})",
-        "ERROR", "ERROR",
-    };
-    const std::vector<std::string> got = OutputLines(run.out);
-    ASSERT_EQ(got.size(), expected.size()) << run.out;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("line " + std::to_string(i + 1));
-        if (expected[i] == "ERROR") {
-            EXPECT_EQ(got[i].rfind(R"({"error":")", 0), 0u) << got[i];
-        } else {
-            EXPECT_EQ(got[i], expected[i]);
-        }
-    }
+    ExpectAnswers(OutputLines(run.out), kBridgeScriptAnswers, run.out);
 }
 
 TEST(Wirebus, UnloadableModuleIsRefused) {

@@ -1,4 +1,4 @@
-#include "platform/bus/TSWindow.h"
+#include "platform/bus/MessageQueue.h"
 
 void MessageQueue::post(const PostedMessage& message) {
     {
@@ -46,20 +46,4 @@ void MessageQueue::close() {
         closed_ = true;
     }
     posted_.notify_all();
-}
-
-bool PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (hWnd == nullptr) {
-        return false;
-    }
-    hWnd->post(PostedMessage{msg, wParam, lParam});
-    return true;
-}
-
-TSWindow::TSWindow() = default;
-
-TSWindow::~TSWindow() = default;
-
-HWND TSWindow::nativeHandle() {
-    return &queue_;
 }

@@ -1,0 +1,40 @@
+#include "platform/shell/ShellFolders.h"
+
+#include "platform/io/WindowsPath.h"
+#include "platform/text/TextConversion.h"
+
+#include <cwchar>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shlobj.h>
+
+namespace Tess::Platform {
+
+namespace {
+
+// The shell's folder `csidl` as a UTF-8 path in the framework's form
+// ("C:/Users/me/Desktop"); empty when the shell knows none.
+String shellFolder(int csidl)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)))
+        return String();
+    return toNarrow(frameworkPathOf(std::u16string(reinterpret_cast<const char16_t*>(path), std::wcslen(path))));
+}
+
+} // namespace
+
+String desktopDirectory()
+{
+    return shellFolder(CSIDL_DESKTOPDIRECTORY);
+}
+
+String commonProgramsDirectory()
+{
+    return shellFolder(CSIDL_COMMON_PROGRAMS);
+}
+
+} // namespace Tess::Platform
