@@ -16,6 +16,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,6 +76,23 @@ std::string inPrefix(const std::string& prefix, const std::string& answer)
     return prefix + "/drive_c/" + answer.substr(3);
 }
 
+// Removes the files when made and again when it goes.
+class RemovedFiles {
+public:
+    explicit RemovedFiles(std::vector<std::string> files) : files_(std::move(files)) { removeAll(); }
+    ~RemovedFiles() { removeAll(); }
+    RemovedFiles(const RemovedFiles&) = delete;
+    RemovedFiles& operator=(const RemovedFiles&) = delete;
+
+private:
+    void removeAll() const
+    {
+        for (const std::string& file : files_)
+            std::remove(file.c_str());
+    }
+    std::vector<std::string> files_;
+};
+
 const char* const kEveryField =
     R"({"exe_path": "C:\\Program Files\\Tool\\tool.exe", "description": "The tool",)"
     R"( "arguments": "--quiet", "icon": "C:\\Program Files\\Tool\\tool.ico",)"
@@ -96,15 +114,18 @@ TEST(WindowsBridge, CreateFileLinkWritesShellLinksIntoThePrefix)
         const std::map<std::string, std::string> folders{
             {"desktop", user + "/Desktop"},
             {"programs", tree.prefix + "/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"}};
-        // Links of an earlier run go first, so that the folders show what this run writes.
+        // The links this run writes go before and after it: Wine's desktop
+        // folder is the user's home when it has no desktop folder.
         std::set<std::string> written{"desktop/Tool \xC3\xA9.lnk"};
         for (const FileLinkCase& c : kFileLinkCases)
             if (std::string(c.answer) != "fail")
                 written.insert(c.answer);
+        std::vector<std::string> files;
         for (const std::string& link : written) {
             const std::size_t slash = link.find('/');
-            std::remove((folders.at(link.substr(0, slash)) + link.substr(slash)).c_str());
+            files.push_back(folders.at(link.substr(0, slash)) + link.substr(slash));
         }
+        const RemovedFiles removed(files);
         std::map<std::string, std::vector<std::string>> before;
         for (const auto& [name, folder] : folders)
             before[name] = DirectoryEntries(folder);

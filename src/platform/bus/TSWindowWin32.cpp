@@ -35,7 +35,7 @@ HINSTANCE thisModule() {
 } // namespace
 
 struct TSWindow::Native {
-    explicit Native(MessageQueue& queue) : queue(queue) {}
+    explicit Native(MessageQueue& windowQueue) : queue(windowQueue) {}
 
     static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static bool registerClass();

@@ -31,19 +31,19 @@ TEST(TSWindowWin32, IsAMessageOnlyWindowOfAThreadOfItsOwn) {
 TEST(TSWindowWin32, TheWindowProcedureHandsOnTheBusMessagesOnly) {
     TSWindow window;
     const HWND hwnd = window.nativeHandle();
+    // A message sent from another thread goes through the same procedure,
+    // which has run when SendMessageW returns.
+    EXPECT_EQ(SendMessageW(hwnd, WM_APP + 0x67, 0, 0), 0);
+    EXPECT_EQ(window.messageQueue().tryTake(), (PostedMessage{WM_APP + 0x67, 0, 0}));
+
     EXPECT_TRUE(PostMessageW(hwnd, WM_APP + 0x66, 0, 5));
     EXPECT_TRUE(PostMessageW(hwnd, WM_TIMER, 1, 0));   // the system's own: not the bus's
     EXPECT_TRUE(PostMessageW(hwnd, WM_COMMAND, 0x8005, 0));
     EXPECT_TRUE(PostMessageW(hwnd, WM_NULL, 7, 0));
     EXPECT_TRUE(PostMessageW(hwnd, WM_USER + 1, 2, 3));
-    // A message sent from another thread goes through the same procedure.
-    EXPECT_EQ(SendMessageW(hwnd, WM_APP + 0x67, 0, 0), 0);
     const std::vector<PostedMessage> expected{
-        {WM_APP + 0x67, 0, 0}, {WM_APP + 0x66, 0, 5}, {WM_COMMAND, 0x8005, 0}, {WM_NULL, 7, 0}, {WM_USER + 1, 2, 3}};
-    std::vector<PostedMessage> taken = takeAll(window);
-    // The sent message is handled at once; the posted ones keep their order.
-    ASSERT_EQ(taken.size(), expected.size());
-    EXPECT_EQ(taken, expected);
+        {WM_APP + 0x66, 0, 5}, {WM_COMMAND, 0x8005, 0}, {WM_NULL, 7, 0}, {WM_USER + 1, 2, 3}};
+    EXPECT_EQ(takeAll(window), expected);
 }
 
 TEST(TSWindowWin32, WindowsComeAndGoWithTheirThreads) {

@@ -48,6 +48,7 @@ TEST(WixBridgeModule, LoadingRegistersAndUnloadingUnregisters) {
         args.set("sessionId", json("S1"));
         auto object = findClass()->construct(&window, args);
         EXPECT_EQ(findClass()->invoke(*object, "GetResult", {}), json("-1"));
+        window.deliverPosted();
         EXPECT_EQ(window.messageQueue().tryTake(), (PostedMessage{0x8065, 0, 0}));
     }
     EXPECT_EQ(findClass(), nullptr);
