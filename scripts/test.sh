@@ -28,12 +28,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# Builds a plain tree (64 or 32) with its tests and benchmarks (scripts/run.sh
-# leaves them out of build/) and runs its suite.
+# Builds a plain tree (64 or 32) with its tests (scripts/run.sh leaves them
+# out of build/), and the 64-bit one with its benchmarks, and runs its suite.
+# The benchmarks are measured in the 64-bit tree only: the 32-bit one runs
+# in the emulator.
 tree_suite() {
-  local preset=build
-  [ "$1" = 32 ] && preset=build32
-  bash "$root/scripts/build.sh" "$1" -DLIM_BUILD_TESTS=ON -DLIM_BUILD_BENCHMARKS=ON &&
+  local preset=build benchmarks=ON
+  [ "$1" = 32 ] && preset=build32 benchmarks=OFF
+  bash "$root/scripts/build.sh" "$1" -DLIM_BUILD_TESTS=ON -DLIM_BUILD_BENCHMARKS=$benchmarks &&
     (cd "$root" && ctest --preset "$preset" --parallel "$(nproc)")
 }
 

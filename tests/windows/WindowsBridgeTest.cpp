@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -44,20 +45,6 @@ std::vector<BridgeTree> bridgeTrees()
                              return RunWindows32(arguments, {}, input);
                          }});
     return trees;
-}
-
-// The posts of the launch-action hand-over reach the driver only through the
-// host window's procedure, so the answers show the real window got them.
-TEST(WindowsBridge, TheDriversAnswerTheScriptAsOnLinux)
-{
-    TempDir dir;
-    WriteFileBytes(dir.file("script.jsonl"), kBridgeScript);
-    for (const BridgeTree& tree : bridgeTrees()) {
-        SCOPED_TRACE(tree.name);
-        const ProgramResult run = tree.run({tree.driver, tree.module}, dir.file("script.jsonl"));
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        ExpectAnswers(OutputLines(run.out), kBridgeScriptAnswers, run.out);
-    }
 }
 
 // The prefix's user folder: the one folder under drive_c/users other than Public.
@@ -98,14 +85,21 @@ const char* const kEveryField =
     R"( "arguments": "--quiet", "icon": "C:\\Program Files\\Tool\\tool.ico",)"
     R"( "workingdirectory": "C:\\Work", "shortcutname": "Tool \u00e9", "destination": "desktop"})";
 
-TEST(WindowsBridge, CreateFileLinkWritesShellLinksIntoThePrefix)
+// One run of each tree's driver (a program's start costs about a minute
+// under the 32-bit emulator): shell links first, then the Linux driver's
+// script, whose answers must be the Linux ones line for line. The posts of
+// the launch-action hand-over reach the driver only through the host
+// window's procedure, so those answers show the real window got them.
+TEST(WindowsBridge, TheDriversWriteShellLinksAndAnswerTheScriptAsOnLinux)
 {
     TempDir dir;
     std::string script = R"({"new": "WRM_QAPWixInstaller", "args": {"sessionId": "S1"}})" "\n";
     script += std::string(R"({"call": "createFileLink", "args": [)") + kEveryField + "]}\n";
     for (const FileLinkCase& c : kFileLinkCases)
         script += std::string(R"({"call": "createFileLink", "args": [)") + c.fields + "]}\n";
-    WriteFileBytes(dir.file("links.jsonl"), script);
+    const std::size_t linkLines = 2 + std::size(kFileLinkCases);
+    script += kBridgeScript;
+    WriteFileBytes(dir.file("script.jsonl"), script);
 
     for (const BridgeTree& tree : bridgeTrees()) {
         SCOPED_TRACE(tree.name);
@@ -130,10 +124,12 @@ TEST(WindowsBridge, CreateFileLinkWritesShellLinksIntoThePrefix)
         for (const auto& [name, folder] : folders)
             before[name] = DirectoryEntries(folder);
 
-        const ProgramResult run = tree.run({tree.driver, tree.module}, dir.file("links.jsonl"));
+        const ProgramResult run = tree.run({tree.driver, tree.module}, dir.file("script.jsonl"));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::vector<std::string> got = OutputLines(run.out);
-        ASSERT_EQ(got.size(), 2 + std::size(kFileLinkCases)) << run.out;
+        ASSERT_GE(got.size(), linkLines) << run.out;
+        ExpectAnswers(std::vector<std::string>(got.begin() + static_cast<std::ptrdiff_t>(linkLines), got.end()),
+                      kBridgeScriptAnswers, run.out);
 
         // Every field, as the independent reader shows it.
         const std::string everyField = nlohmann::json::parse(got[1]).value("result", "");

@@ -4,6 +4,7 @@
 #include "platform/bus/WireException.h"
 #include "platform/bus/WireJson.h"
 #include "platform/bus/WireMeta.h"
+#include "support/PostedMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,7 @@ protected:
         WireMeta::MetaModule* module = wireGetDefaultMetaService()->module();
         metaClass = module != nullptr ? module->findClassByName("WRM_QAPWixInstaller") : nullptr;
     }
-    std::vector<PostedMessage> takeAll() {
-        window.deliverPosted();
-        std::vector<PostedMessage> messages;
-        while (auto message = window.messageQueue().tryTake()) {
-            messages.push_back(*message);
-        }
-        return messages;
-    }
+    std::vector<PostedMessage> takeAll() { return TakeAllPosted(window); }
 
     WireMeta::MetaClass* metaClass = nullptr;
     TSWindow window;

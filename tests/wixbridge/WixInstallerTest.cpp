@@ -3,6 +3,8 @@
 #include "platform/bus/TSWindow.h"
 #include "platform/bus/WireJson.h"
 
+#include "support/PostedMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,15 +17,6 @@ using WireCore::json;
 using WireCore::Kind;
 
 namespace {
-
-std::vector<PostedMessage> takeAll(TSWindow& window) {
-    window.deliverPosted();
-    std::vector<PostedMessage> messages;
-    while (auto message = window.messageQueue().tryTake()) {
-        messages.push_back(*message);
-    }
-    return messages;
-}
 
 json objectWith(const char* key, json value) {
     json object(Kind::object);
@@ -45,10 +38,10 @@ TEST(WixInstaller, EachInstallerWithAWindowAnnouncesItselfOnce) {
         WixInstaller first(&window);
         WixInstaller second(&window);
         WixInstaller noWindow;
-        EXPECT_EQ(takeAll(window), (std::vector<PostedMessage>{{WM_BRIDGE_ATTACHED, 0, 0},
+        EXPECT_EQ(TakeAllPosted(window), (std::vector<PostedMessage>{{WM_BRIDGE_ATTACHED, 0, 0},
                                                                {WM_BRIDGE_ATTACHED, 0, 0}}));
     }
-    EXPECT_TRUE(takeAll(window).empty());
+    EXPECT_TRUE(TakeAllPosted(window).empty());
 }
 
 TEST(WixInstaller, PlanPostsTheActionNumberOfItsText) {
@@ -65,11 +58,11 @@ TEST(WixInstaller, PlanPostsTheActionNumberOfItsText) {
     };
     TSWindow window;
     WixInstaller installer(&window);
-    takeAll(window);
+    TakeAllPosted(window);
     for (const auto& [action, number] : cases) {
         SCOPED_TRACE(action.stringify());
         EXPECT_EQ(installer.Plan(action), json(true));
-        EXPECT_EQ(takeAll(window), (std::vector<PostedMessage>{{WM_BRIDGE_PLAN, 0, number}}));
+        EXPECT_EQ(TakeAllPosted(window), (std::vector<PostedMessage>{{WM_BRIDGE_PLAN, 0, number}}));
     }
 }
 
@@ -95,9 +88,9 @@ TEST(WixInstaller, FixedAnswersAndWhatTheyPost) {
         SCOPED_TRACE(c.label);
         TSWindow window;
         WixInstaller installer(&window);
-        takeAll(window);
+        TakeAllPosted(window);
         EXPECT_EQ(c.call(installer), c.result);
-        EXPECT_EQ(takeAll(window), c.posted);
+        EXPECT_EQ(TakeAllPosted(window), c.posted);
         // Cancel and the property calls leave the state as it was.
         EXPECT_EQ(installer.GetResult(), json("-1"));
         EXPECT_EQ(installer.GetPackageState(), json());
@@ -118,7 +111,7 @@ TEST(WixInstaller, SettersGiveBackWhatTheyStored) {
     };
     TSWindow window;
     WixInstaller installer(&window);
-    takeAll(window);
+    TakeAllPosted(window);
     for (const auto& [value, text] : texts) {
         SCOPED_TRACE(value.stringify());
         EXPECT_EQ(installer.SetLaunchDisplay(value), json(text));
@@ -131,16 +124,16 @@ TEST(WixInstaller, SettersGiveBackWhatTheyStored) {
         EXPECT_EQ(installer.SetResult(value), value);
         EXPECT_EQ(installer.GetResult(), value);
     }
-    EXPECT_TRUE(takeAll(window).empty());
+    EXPECT_TRUE(TakeAllPosted(window).empty());
 }
 
 TEST(WixInstallerLaunchAction, KnownActionIsReturnedAtOnceWithoutAsking) {
     TSWindow window;
     WixInstaller installer(&window);
-    takeAll(window);
+    TakeAllPosted(window);
     installer.SetLaunchAction(json("run"));
     EXPECT_EQ(installer.GetLaunchAction(), json("run"));
-    EXPECT_TRUE(takeAll(window).empty());
+    EXPECT_TRUE(TakeAllPosted(window).empty());
 }
 
 // The host's side: the request arrives as a window message, and the answer
@@ -148,7 +141,7 @@ TEST(WixInstallerLaunchAction, KnownActionIsReturnedAtOnceWithoutAsking) {
 TEST(WixInstallerLaunchAction, UnknownActionIsAskedForAndAwaited) {
     TSWindow window;
     WixInstaller installer(&window);
-    takeAll(window);
+    TakeAllPosted(window);
 
     auto answer = std::async(std::launch::async, [&installer] { return installer.GetLaunchAction(); });
     EXPECT_EQ(window.messageQueue().wait(), (PostedMessage{WM_COMMAND, ID_BRIDGE_LAUNCH_ACTION, 0}));
@@ -160,13 +153,13 @@ TEST(WixInstallerLaunchAction, UnknownActionIsAskedForAndAwaited) {
     EXPECT_EQ(installer.SetLaunchAction(json("launch")), json("launch"));
     EXPECT_EQ(answer.get(), json("launch"));
     // One request only.
-    EXPECT_TRUE(takeAll(window).empty());
+    EXPECT_TRUE(TakeAllPosted(window).empty());
 }
 
 TEST(WixInstallerLaunchAction, ManyWaitersAllGetTheAnswer) {
     TSWindow window;
     WixInstaller installer(&window);
-    takeAll(window);
+    TakeAllPosted(window);
     std::vector<std::future<json>> answers;
     for (int i = 0; i < 3; ++i) {
         answers.push_back(std::async(std::launch::async, [&installer] { return installer.GetLaunchAction(); }));

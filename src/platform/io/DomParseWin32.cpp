@@ -1,5 +1,7 @@
 #include "platform/io/DomParse.h"
 
+#include "platform/core/ComRef.h"
+
 #include "platform/io/Dom.h"
 #include "platform/io/DomReferences.h"
 #include "platform/io/DomRefusal.h"
@@ -16,6 +18,8 @@
 
 namespace Tess::Dom {
 namespace {
+
+using Tess::Platform::ComRef;
 
 // xmllite.dll comes with Windows, but MinGW has no import library for it: its
 // two entries are looked up once and the library stays loaded.
@@ -44,26 +48,6 @@ const XmlLite& xmlLite()
 
 constexpr std::string_view kCdataOpen = "<![CDATA[";
 constexpr std::string_view kCommentOpen = "<!--";
-
-// Holds one COM reference.
-template <class T>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef()
-    {
-        if (pointer_ != nullptr)
-            pointer_->Release();
-    }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    T** out() { return &pointer_; }
-    T* operator->() const { return pointer_; }
-    T* get() const { return pointer_; }
-
-private:
-    T* pointer_ = nullptr;
-};
 
 String narrow(LPCWSTR wide, UINT length)
 {

@@ -1,5 +1,6 @@
 #include "platform/shell/ShellLink.h"
 
+#include "platform/core/ComRef.h"
 #include "platform/io/AtomicFileNames.h"
 #include "platform/text/TextConversion.h"
 
@@ -43,26 +44,6 @@ private:
     bool initialised_;
 };
 
-// Releases a COM interface when it goes out of scope.
-template <typename Interface>
-class ComPointer {
-public:
-    ComPointer() = default;
-    ~ComPointer()
-    {
-        if (pointer_ != nullptr)
-            pointer_->Release();
-    }
-    ComPointer(const ComPointer&) = delete;
-    ComPointer& operator=(const ComPointer&) = delete;
-
-    Interface* operator->() const { return pointer_; }
-    void** out() { return reinterpret_cast<void**>(&pointer_); }
-
-private:
-    Interface* pointer_ = nullptr;
-};
-
 // The link's fields handed to the shell's link object; an empty text is left unset.
 bool describeLink(IShellLinkW& shellLink, const ShellLink& link)
 {
@@ -95,8 +76,8 @@ bool freeTemporaryName(const char* path, WString& temporary)
 // replaces the target in one step.
 bool saveAtomically(IShellLinkW& shellLink, const char* path)
 {
-    ComPointer<IPersistFile> file;
-    if (FAILED(shellLink.QueryInterface(IID_IPersistFile, file.out())))
+    ComRef<IPersistFile> file;
+    if (FAILED(shellLink.QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out()))))
         return false;
     WString temporary;
     if (!freeTemporaryName(path, temporary))
@@ -120,10 +101,11 @@ bool saveShellLink(const ShellLink& link, const char* path)
         return false;
     }
     const ComForThisCall com;
-    ComPointer<IShellLinkW> shellLink;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shellLink.out())))
+    ComRef<IShellLinkW> shellLink;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(shellLink.out()))))
         return false;
-    return describeLink(*shellLink.operator->(), link) && saveAtomically(*shellLink.operator->(), path);
+    return describeLink(*shellLink.get(), link) && saveAtomically(*shellLink.get(), path);
 }
 
 } // namespace Tess::Platform

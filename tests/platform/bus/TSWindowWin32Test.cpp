@@ -1,5 +1,7 @@
 #include "platform/bus/TSWindow.h"
 
+#include "support/PostedMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,15 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<PostedMessage> takeAll(TSWindow& window) {
-    window.deliverPosted();
-    std::vector<PostedMessage> messages;
-    while (auto message = window.messageQueue().tryTake()) {
-        messages.push_back(*message);
-    }
-    return messages;
-}
 
 TEST(TSWindowWin32, IsAMessageOnlyWindowOfAThreadOfItsOwn) {
     TSWindow window;
@@ -43,7 +36,7 @@ TEST(TSWindowWin32, TheWindowProcedureHandsOnTheBusMessagesOnly) {
     EXPECT_TRUE(PostMessageW(hwnd, WM_USER + 1, 2, 3));
     const std::vector<PostedMessage> expected{
         {WM_APP + 0x66, 0, 5}, {WM_COMMAND, 0x8005, 0}, {WM_NULL, 7, 0}, {WM_USER + 1, 2, 3}};
-    EXPECT_EQ(takeAll(window), expected);
+    EXPECT_EQ(TakeAllPosted(window), expected);
 }
 
 TEST(TSWindowWin32, WindowsComeAndGoWithTheirThreads) {
