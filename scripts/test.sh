@@ -18,7 +18,7 @@
 #              compares its pattern files with the 64-bit tree's
 #     windows  the Windows trees (MinGW-w64): the 64-bit one's suites under
 #              Wine (build-win64/), the 32-bit one's platform, generation,
-#              renderer and plug-in suites under 32-bit Wine through
+#              renderer, plug-in and bridge suites under 32-bit Wine through
 #              qemu-i386 (build-win32/, cmake/binfmt-i386.sh lets the kernel
 #              start it), then their modules against the 64-bit tree's
 #              programs (ctest --preset build-windows)
