@@ -55,11 +55,12 @@ std::string prefixUserFolder(const std::string& prefix)
     return users.size() == 1 ? prefix + "/drive_c/users/" + users[0] : std::string();
 }
 
-// The Linux path of a Windows path answered from the prefix ("C:/...").
-std::string inPrefix(const std::string& prefix, const std::string& answer)
+// The Linux path of a Windows path answered from the prefix ("C:\\...").
+std::string inPrefix(const std::string& prefix, std::string answer)
 {
-    if (answer.rfind("C:/", 0) != 0)
+    if (answer.rfind("C:\\", 0) != 0)
         return std::string();
+    std::replace(answer.begin(), answer.end(), '\\', '/');
     return prefix + "/drive_c/" + answer.substr(3);
 }
 
@@ -133,7 +134,7 @@ TEST(WindowsBridge, TheDriversWriteShellLinksAndAnswerTheScriptAsOnLinux)
 
         // Every field, as the independent reader shows it.
         const std::string everyField = nlohmann::json::parse(got[1]).value("result", "");
-        EXPECT_NE(everyField.find("/Desktop/Tool \xC3\xA9.lnk"), std::string::npos) << everyField;
+        EXPECT_NE(everyField.find("\\Desktop\\Tool \xC3\xA9.lnk"), std::string::npos) << everyField;
         const LnkInfo info = ReadLnkInfo(inPrefix(tree.prefix, everyField));
         ASSERT_TRUE(info.ok) << everyField << "\n" << info.text;
         EXPECT_EQ(info["Local path"], "C:\\Program Files\\Tool\\tool.exe") << info.text;

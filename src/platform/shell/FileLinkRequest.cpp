@@ -1,6 +1,7 @@
 #include "platform/shell/FileLinkRequest.h"
 
 #include "platform/text/TextConversion.h"
+#include "platform/shell/ShellFolders.h"
 #include "platform/shell/ShellLink.h"
 
 namespace Tess::Platform {
@@ -80,8 +81,8 @@ String linkFilePath(const FileLinkRequest& request, const LinkFolders& folders)
         return String();
 
     String path = folder;
-    if (path.back() != '/')
-        path += '/';
+    if (path.back() != kShellPathSeparator)
+        path += kShellPathSeparator;
     path += toNarrow(name);
     path += ".lnk";
     if (toWide(path).size() > kMaxLinkPathUnits)

@@ -49,7 +49,7 @@ struct FileLinkRequest {
     std::optional<WString> destination;
 };
 
-// The folders a link can go to (UTF-8 file-system paths).
+// The folders a link can go to (UTF-8 file-system paths, as ShellFolders.h gives them).
 struct LinkFolders {
     String desktop;
     String commonPrograms;
@@ -66,7 +66,8 @@ const String& chooseLinkFolder(const FileLinkRequest& request, const LinkFolders
 // (u"C" for u"C:\\"). Empty when none of them is there.
 WString formLinkName(const FileLinkRequest& request);
 
-// The full path of the link file, <folder>/<name>.lnk. Empty when the name
+// The full path of the link file, <folder>/<name>.lnk ('\\' on Windows: see
+// kShellPathSeparator). Empty when the name
 // cannot be formed or is not a link name (isLinkName), when the folder is
 // unknown, or when the path would not fit in kMaxLinkPathUnits.
 String linkFilePath(const FileLinkRequest& request, const LinkFolders& folders);

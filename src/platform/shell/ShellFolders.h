@@ -20,6 +20,10 @@ inline constexpr std::string_view kDefaultCommonProgramsDir = "/var/lib/latentim
 // folder is not created and need not exist.
 String desktopDirectory();
 
+// The separator of the folders' paths, with which link paths are built: '\\'
+// on Windows, as the shell gives its folders, '/' here.
+extern const char kShellPathSeparator;
+
 // The all-users programs folder, looked up on every call: on Windows the
 // shell's common Start-menu programs folder (CSIDL_COMMON_PROGRAMS); here
 // $LIM_COMMON_PROGRAMS_DIR when set and not empty, else

@@ -9,6 +9,8 @@
 
 namespace Tess::Platform {
 
+extern const char kShellPathSeparator = '/';
+
 namespace {
 
 // The value of an environment variable; empty when unset.

@@ -1,6 +1,5 @@
 #include "platform/shell/ShellFolders.h"
 
-#include "platform/io/WindowsPath.h"
 #include "platform/text/TextConversion.h"
 
 #include <cwchar>
@@ -13,16 +12,18 @@
 
 namespace Tess::Platform {
 
+extern const char kShellPathSeparator = '\\';
+
 namespace {
 
-// The shell's folder `csidl` as a UTF-8 path in the framework's form
-// ("C:/Users/me/Desktop"); empty when the shell knows none.
+// The shell's folder `csidl` as a UTF-8 path as the shell gives it
+// (C:\Users\me\Desktop); empty when the shell knows none.
 String shellFolder(int csidl)
 {
     wchar_t path[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)))
         return String();
-    return toNarrow(frameworkPathOf(std::u16string(reinterpret_cast<const char16_t*>(path), std::wcslen(path))));
+    return toNarrow(std::u16string_view(reinterpret_cast<const char16_t*>(path), std::wcslen(path)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/ComRef.h"
 #include "platform/io/AtomicFileNames.h"
+#include "platform/io/WindowsPath.h"
 #include "platform/text/TextConversion.h"
 
 #include <stdexcept>
@@ -63,8 +64,11 @@ bool describeLink(IShellLinkW& shellLink, const ShellLink& link)
 // A name beside `path` that no file has yet.
 bool freeTemporaryName(const char* path, WString& temporary)
 {
+    // The temporary name is made from the framework's form of the path.
+    const WString wide = toWide(path);
+    const String framework = toNarrow(frameworkPathOf(std::u16string(wide.begin(), wide.end())));
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        temporary = toWide(randomTemporaryName(path));
+        temporary = toWide(randomTemporaryName(std::string_view(framework.data(), framework.size())));
         if (GetFileAttributesW(windowsText(temporary)) == INVALID_FILE_ATTRIBUTES &&
             GetLastError() == ERROR_FILE_NOT_FOUND)
             return true;
