@@ -22,6 +22,9 @@ if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX="$dir/wineprefix"
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
+# A program that crashes ends at once: Wine's debugger, which it would start,
+# waits for ever without a display (and under the emulator it crawls).
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winedbg.exe=d"
 # Room qemu-i386 must keep for Wine's 32-bit address space.
 export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0xf0000000}
 unset DISPLAY WAYLAND_DISPLAY
