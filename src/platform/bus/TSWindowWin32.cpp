@@ -49,6 +49,7 @@ struct TSWindow::Native {
     std::condition_variable changed;
     bool started = false;
     HWND hwnd = nullptr;
+    DWORD createError = 0;   // the window thread's error when hwnd stays null
     std::uint64_t markersPosted = 0;
     std::uint64_t markersSeen = 0;
 };
@@ -95,9 +96,11 @@ void TSWindow::Native::runLoop() {
     if (registerClass()) {
         made = CreateWindowExW(0, kWindowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, thisModule(), this);
     }
+    const DWORD error = made == nullptr ? GetLastError() : 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
         hwnd = made;
+        createError = error;
         started = true;
     }
     changed.notify_all();
@@ -126,7 +129,7 @@ TSWindow::TSWindow() : native_(std::make_unique<Native>(queue_)) {
     std::unique_lock<std::mutex> lock(native_->mutex);
     native_->changed.wait(lock, [this] { return native_->started; });
     if (native_->hwnd == nullptr) {
-        const DWORD error = GetLastError();
+        const DWORD error = native_->createError;
         lock.unlock();
         native_->thread.join();
         throw WireException("cannot make the host window (error " + std::to_string(error) + ")");

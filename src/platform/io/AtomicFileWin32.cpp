@@ -8,6 +8,7 @@
 #include "platform/io/PendingFiles.h"
 #include "platform/io/WindowsError.h"
 #include "platform/text/TextConversion.h"
+#include "platform/text/WindowsText.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,11 +26,6 @@ constexpr std::size_t kLargestWrite = 1u << 30;
 WString wideOf(const std::string& path)
 {
     return toWide(path);
-}
-
-const wchar_t* windowsText(const WString& wide)
-{
-    return reinterpret_cast<const wchar_t*>(wide.c_str());
 }
 
 bool failWith(DWORD error)

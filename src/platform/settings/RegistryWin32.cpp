@@ -24,12 +24,15 @@
 #include "platform/settings/RegistryFailure.h"
 #include "platform/settings/RegistryNames.h"
 #include "platform/text/TextConversion.h"
+#include "platform/text/WindowsText.h"
 
 #include <string>
 #include <vector>
 #include <windows.h>
 
 namespace Tess {
+
+using Platform::windowsText;
 
 namespace {
 
@@ -54,11 +57,6 @@ public:
 private:
     HKEY key_ = nullptr;
 };
-
-const wchar_t* wideOf(const WString& text)
-{
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 // The key's path below HKEY_CURRENT_USER: the root's non-empty parts, then
 // the components, separated by backslashes.
@@ -105,7 +103,7 @@ RegistryEntry PrinterKey::openValidEntry(std::string_view entryName, bool create
     if (create) {
         const WString path = toWide(keyPath(root_, components_));
         OpenKey key;
-        const LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, wideOf(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
+        const LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, windowsText(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                                KEY_SET_VALUE, nullptr, key.out(), nullptr);
         if (status != ERROR_SUCCESS)
             Platform::raiseRegistryError("registry key", location_, "could not be created: " + reasonOf(status));
@@ -138,11 +136,11 @@ void RegistryEntry::writeStrings(const Vector<WString>& strings) const
 
     const WString path = toWide(keyPath(key_.root_, key_.components_));
     OpenKey key;
-    LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, wideOf(path), 0, KEY_SET_VALUE, key.out());
+    LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, windowsText(path), 0, KEY_SET_VALUE, key.out());
     if (status != ERROR_SUCCESS)
         failWrite(reasonOf(status));
     const WString name = toWide(name_);
-    status = RegSetValueExW(key.get(), wideOf(name), 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+    status = RegSetValueExW(key.get(), windowsText(name), 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
                             static_cast<DWORD>(data.size() * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS)
         failWrite(reasonOf(status));
@@ -156,7 +154,7 @@ std::optional<Vector<WString>> RegistryEntry::readStrings() const
 
     const WString path = toWide(keyPath(key_.root_, key_.components_));
     OpenKey key;
-    LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, wideOf(path), 0, KEY_QUERY_VALUE, key.out());
+    LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, windowsText(path), 0, KEY_QUERY_VALUE, key.out());
     if (status == ERROR_FILE_NOT_FOUND)
         return std::nullopt;
     if (status != ERROR_SUCCESS)
@@ -167,10 +165,10 @@ std::optional<Vector<WString>> RegistryEntry::readStrings() const
     std::vector<BYTE> data;
     DWORD type = REG_NONE;
     DWORD size = 0;
-    status = RegQueryValueExW(key.get(), wideOf(name), nullptr, &type, nullptr, &size);
+    status = RegQueryValueExW(key.get(), windowsText(name), nullptr, &type, nullptr, &size);
     while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
         data.resize(size);
-        status = RegQueryValueExW(key.get(), wideOf(name), nullptr, &type, data.data(), &size);
+        status = RegQueryValueExW(key.get(), windowsText(name), nullptr, &type, data.data(), &size);
         if (status == ERROR_SUCCESS) {
             data.resize(size);
             break;

@@ -4,6 +4,7 @@
 #include "platform/io/AtomicFileNames.h"
 #include "platform/io/WindowsPath.h"
 #include "platform/text/TextConversion.h"
+#include "platform/text/WindowsText.h"
 
 #include <stdexcept>
 
@@ -22,11 +23,6 @@ namespace {
 
 // Names tried for the temporary link before giving up.
 constexpr int kNameAttempts = 100;
-
-const wchar_t* windowsText(const WString& text)
-{
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 // COM on the calling thread for the time of one call; a thread that already
 // has it, in whichever apartment, keeps it as it was.
