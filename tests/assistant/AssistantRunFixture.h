@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/RunProgram.h"
+#include "support/SystemPath.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ class AssistantRunTest : public testing::Test {
 protected:
     ProgramResult Run(std::vector<std::string> arguments, bool pluginWrites = false)
     {
-        arguments.insert(arguments.begin(), ELIPASSIST);
+        arguments.insert(arguments.begin(), SystemPath(ELIPASSIST));
         std::map<std::string, std::string> environment{{"LIM_RECORD_FILE", record()}};
         if (pluginWrites)
             environment["LIM_RECORD_WRITE"] = "";

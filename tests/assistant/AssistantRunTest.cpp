@@ -1,4 +1,5 @@
 #include "AssistantRunFixture.h"
+#include "support/SystemPath.h"
 #include "assistant/AssistantRun.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -12,7 +13,7 @@
 
 TEST_F(AssistantRunTest, OnlyThePluginPathCallsTheEntryWithTheDefaults)
 {
-    const ProgramResult result = Run({RECORDING_PLUGIN});
+    const ProgramResult result = Run({SystemPath(RECORDING_PLUGIN)});
     EXPECT_EQ(ReadFileBytes(record()), "1\n0\n\n\n\n\n0\n0\n0\n");
     EXPECT_EQ(result.exitCode, kExitNotWritten);  // nothing to write to
     EXPECT_NE(result.err.find("no pattern file written"), std::string::npos) << result.err;
@@ -22,7 +23,7 @@ TEST_F(AssistantRunTest, PassesTheNineValuesInOrderAndSucceedsWhenTheFileIsWritt
 {
     const std::string out = dir.file("page.lim");
     const ProgramResult result =
-        Run({RECORDING_PLUGIN, "/w=4960", "/o=1", "/p=" + out, "/m=12", "/d=1", "/s=Track", "/n=SN9",
+        Run({SystemPath(RECORDING_PLUGIN), "/w=4960", "/o=1", "/p=" + out, "/m=12", "/d=1", "/s=Track", "/n=SN9",
              "/j=Extra", "/h=7016", "/Q=x"},
             true);
     EXPECT_EQ(ReadFileBytes(record()), "12\n1\nTrack\n" + out + "\nSN9\nExtra\n4960\n7016\n1\n");
@@ -38,11 +39,11 @@ TEST_F(AssistantRunTest, AnOldFileThatWasNotRewrittenIsNoSuccess)
     struct stat before {};
     stat(out.c_str(), &before);
 
-    ProgramResult result = Run({RECORDING_PLUGIN, "/p=" + out});
+    ProgramResult result = Run({SystemPath(RECORDING_PLUGIN), "/p=" + out});
     EXPECT_EQ(result.exitCode, kExitNotWritten);
     EXPECT_NE(result.err.find(out), std::string::npos) << result.err;
 
-    result = Run({RECORDING_PLUGIN, "/p=" + out}, true);
+    result = Run({SystemPath(RECORDING_PLUGIN), "/p=" + out}, true);
     EXPECT_EQ(result.exitCode, kExitWritten) << result.err;
 }
 
@@ -57,11 +58,11 @@ TEST_F(AssistantRunTest, FailuresGiveOneLineAndTheirExitCode)
     } cases[] = {
         {{}, kExitUsage, "usage: elipassist", false},
         {{missing, "/p=" + dir.file("a.lim")}, kExitLoadFailed, missing, false},
-        {{NO_ENTRY_PLUGIN, "/p=" + dir.file("a.lim")}, kExitNoEntry, "elipGenerateOPS", false},
-        {{RECORDING_PLUGIN, "/w=wide"}, kExitUsage, "/w=", false},
-        {{RECORDING_PLUGIN, "/p=" + dir.file("no/such/dir/a.lim")}, kExitNotWritten, "no/such/dir does not exist", true},
-        {{RECORDING_PLUGIN}, kExitNotWritten, "no output path given", true},
-        {{RECORDING_PLUGIN, "/p=" + dir.path()}, kExitNotWritten, "the output path is a directory", true},
+        {{SystemPath(NO_ENTRY_PLUGIN), "/p=" + dir.file("a.lim")}, kExitNoEntry, "elipGenerateOPS", false},
+        {{SystemPath(RECORDING_PLUGIN), "/w=wide"}, kExitUsage, "/w=", false},
+        {{SystemPath(RECORDING_PLUGIN), "/p=" + dir.file("no/such/dir/a.lim")}, kExitNotWritten, dir.file("no/such/dir") + " does not exist", true},
+        {{SystemPath(RECORDING_PLUGIN)}, kExitNotWritten, "no output path given", true},
+        {{SystemPath(RECORDING_PLUGIN), "/p=" + dir.path()}, kExitNotWritten, "the output path is a directory", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -80,7 +81,7 @@ TEST_F(AssistantRunTest, GeneratesAPatternFileWithThePlugIn)
 {
     const std::map<std::string, std::string> environment{{"KORAL_LIM_TEST", ""}};
     const std::string out = dir.file("page.lim");
-    ProgramResult result = RunProgram({ELIPASSIST, LIMPACK, "/m=12", "/d=1", "/s=Tracking", "/w=1200", "/h=900",
+    ProgramResult result = RunProgram({SystemPath(ELIPASSIST), SystemPath(LIMPACK), "/m=12", "/d=1", "/s=Tracking", "/w=1200", "/h=900",
                                        "/p=" + out},
                                       environment);
     EXPECT_EQ(result.exitCode, kExitWritten) << result.err;
@@ -92,7 +93,7 @@ TEST_F(AssistantRunTest, GeneratesAPatternFileWithThePlugIn)
     for (const char* size : {"/w=0", "/w=-4960", "/w=200000"}) {
         SCOPED_TRACE(size);
         const std::string bad = dir.file("bad.lim");
-        result = RunProgram({ELIPASSIST, LIMPACK, size, "/h=200000", "/p=" + bad}, environment);
+        result = RunProgram({SystemPath(ELIPASSIST), SystemPath(LIMPACK), size, "/h=200000", "/p=" + bad}, environment);
         EXPECT_EQ(result.exitCode, kExitNotWritten);
         EXPECT_FALSE(FileExists(bad));
     }

@@ -42,6 +42,14 @@ TempDir::TempDir()
     throw std::runtime_error("cannot create a temporary directory: every name tried was taken");
 }
 
+std::string TempDir::file(const std::string& name) const
+{
+    std::string path = path_ + static_cast<char>(fs::path::preferred_separator) + name;
+    std::replace(path.begin() + static_cast<std::ptrdiff_t>(path_.size()), path.end(), '/',
+                 static_cast<char>(fs::path::preferred_separator));
+    return path;
+}
+
 TempDir::~TempDir()
 {
     std::error_code ignored;

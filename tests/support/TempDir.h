@@ -4,7 +4,8 @@
 #include <vector>
 
 // A fresh directory under the system temporary directory, removed with
-// everything in it when the object goes. Paths here are UTF-8.
+// everything in it when the object goes. Paths here are UTF-8 and in the
+// system's own form: on Windows a drive letter and '\' ("C:\users\...").
 class TempDir {
 public:
     TempDir();
@@ -13,7 +14,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // The path of `name` inside; a '/' in it separates folders ('\' on Windows).
+    std::string file(const std::string& name) const;
 
 private:
     std::string path_;

@@ -1,5 +1,6 @@
 #include "platform/io/AtomicFileNames.h"
 #include "platform/io/AtomicFile.h"
+#include "platform/io/Path.h"
 
 #include <climits>
 #include <cstring>
@@ -17,12 +18,10 @@ constexpr std::size_t kNameMax = 255;
 
 std::string temporaryTemplate(std::string_view path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view directory =
-        slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const Path target(path);
+    const String name = target.fileName();
     constexpr std::string_view kSuffix = ".XXXXXX";
-    std::string temporary(directory);
+    std::string temporary;
     if (!name.empty() && 1 + name.size() + kSuffix.size() <= kNameMax) {
         temporary += '.';
         temporary += name;
@@ -30,7 +29,7 @@ std::string temporaryTemplate(std::string_view path)
         temporary += ".tmp";
     }
     temporary += kSuffix;
-    return temporary;
+    return std::string(target.sibling(temporary).native());
 }
 
 const char* describeWriteError(int error)

@@ -16,7 +16,8 @@ constexpr std::size_t kTemporaryRandomLength = 6;
 // The template of the temporary file for `path`: ".NAME.XXXXXX" in the
 // target's directory, so that the rename stays on one file system and a file
 // left by a crash tells what it was meant to become. A name too long for
-// that gets a short generic one. '/' separates folders.
+// that gets a short generic one. The directory is found by the system's
+// rules (Path).
 std::string temporaryTemplate(std::string_view path);
 
 // Windows side: the template for `path` with its random part filled from the

@@ -2,6 +2,7 @@
 
 #include "platform/io/WindowsPath.h"
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <windows.h>
@@ -9,6 +10,20 @@
 namespace Tess {
 
 namespace {
+
+// The system's own reading of the path's parts: the C++ library's path of
+// wide text, which knows drives, shares, "\\?\" and both separators.
+std::filesystem::path nativeOf(const Path& path)
+{
+    const WString wide = path.toWide();
+    return std::filesystem::path(std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size()));
+}
+
+Path pathOf(const std::filesystem::path& native)
+{
+    const std::wstring& wide = native.native();
+    return Path::fromWide(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+}
 
 // The path's attributes, INVALID_FILE_ATTRIBUTES when nothing is there.
 DWORD attributesOf(const Path& path)
@@ -20,6 +35,46 @@ DWORD attributesOf(const Path& path)
 }
 
 } // namespace
+
+// The name is appended, never read as a path of its own: "C:\a" + "D:b" is
+// "C:\a\D:b", which the system then refuses, not "D:b".
+Path Path::join(std::string_view name) const
+{
+    Path joined(*this);
+    if (nativeOf(*this).has_filename())
+        joined.text_ += '\\';
+    joined.text_ += name;
+    return joined;
+}
+
+Path Path::parent() const
+{
+    std::filesystem::path native = nativeOf(*this);
+    // A trailing separator ends no part: "C:\a\b\" is in "C:\a".
+    while (native.has_relative_path() && !native.has_filename())
+        native = native.parent_path();
+    return pathOf(native.parent_path());
+}
+
+Path Path::sibling(std::string_view name) const
+{
+    return pathOf(nativeOf(*this).remove_filename()).join(name);
+}
+
+String Path::fileName() const
+{
+    return pathOf(nativeOf(*this).filename()).native();
+}
+
+bool Path::present() const
+{
+    if (text_.empty())
+        return false;
+    if (attributesOf(*this) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
+}
 
 bool Path::fileExists() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Windows only: wording of Windows errors (GetLastError, the results of the
 // Reg* functions).
@@ -12,7 +13,9 @@ namespace Tess::Platform {
 int errnoOfWindowsError(unsigned long error);
 
 // The system's own text for a Windows error (UTF-8, one line, without its
-// closing full stop), or "error <number>" when the system has none.
-std::string windowsErrorText(unsigned long error);
+// closing full stop), or "error <number>" when the system has none. A text
+// that names what failed by its first insert ("Bad EXE format for %1") gets
+// `insert` there; other inserts stay as the system words them.
+std::string windowsErrorText(unsigned long error, std::string_view insert = {});
 
 } // namespace Tess::Platform

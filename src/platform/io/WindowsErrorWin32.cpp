@@ -39,7 +39,7 @@ int errnoOfWindowsError(unsigned long error)
     }
 }
 
-std::string windowsErrorText(unsigned long error)
+std::string windowsErrorText(unsigned long error, std::string_view insert)
 {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -51,7 +51,14 @@ std::string windowsErrorText(unsigned long error)
     LocalFree(text);
     while (!wide.empty() && (wide.back() == u'\n' || wide.back() == u'\r' || wide.back() == u' ' || wide.back() == u'.'))
         wide.pop_back();
-    return std::string(toNarrow(wide));
+    // Asked without inserts, the text keeps "%1" where the system would name
+    // the file; the caller's name goes there instead.
+    std::string narrow(toNarrow(wide));
+    constexpr std::string_view kFirstInsert = "%1";
+    for (std::size_t at = narrow.find(kFirstInsert); !insert.empty() && at != std::string::npos;
+         at = narrow.find(kFirstInsert, at + insert.size()))
+        narrow.replace(at, kFirstInsert.size(), insert);
+    return narrow;
 }
 
 } // namespace Tess::Platform

@@ -51,7 +51,10 @@ std::u16string fromUtf16Bytes(std::string_view bytes)
 }
 
 // One character (a surrogate pair whole) at a time, so that each one the code
-// page lacks becomes `replacement` once, as the POSIX side does.
+// page lacks becomes `replacement` once, as the POSIX side does. No flags:
+// the system's best-fit mapping gives a character the code page has where
+// there is one (U+0100, A with macron, is "A" in 1252), as Windows programs
+// convert; only what has none becomes `replacement`.
 void encode(UINT codePage, std::u16string_view wide, std::string_view replacement, String& out)
 {
     for (std::size_t at = 0; at < wide.size();) {
@@ -61,7 +64,7 @@ void encode(UINT codePage, std::u16string_view wide, std::string_view replacemen
         char bytes[8];
         BOOL lacking = FALSE;
         const bool utf8 = codePage == CP_UTF8;
-        const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+        const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : 0;
         const int written = WideCharToMultiByte(codePage, flags, unit, static_cast<int>(size), bytes, sizeof bytes,
                                                 nullptr, utf8 ? nullptr : &lacking);
         if (written <= 0 || lacking)

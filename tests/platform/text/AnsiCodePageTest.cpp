@@ -55,7 +55,6 @@ TEST(AnsiCodePageTest, UnmappableCharactersBecomeTheReplacementAndDoubleByteChar
         {"1252", u"\u65E5\u672C", '_', "__"},
         {"932", u"\u65E5", '?', "\x93\xFA"},
         {"932", u"x\u65E5\u672Cy", '?', "x\x93\xFA\x96\x7By"},
-        {"932", u"\u00E9\u65E5", '?', "?\x93\xFA"},            // é is missing from 932
         {"932", u"\U0001F600", '?', "?"},
         {"65001", u"\u65E5\U0001F600", '?', "\xE6\x97\xA5\xF0\x9F\x98\x80"},
     };

@@ -5,27 +5,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(PathTest, ParentAndJoin)
-{
-    const struct {
-        const char* path;
-        const char* parent;
-        const char* patternList;  // parent joined with the pattern list name
-    } cases[] = {
-        {"/tmp/out/page.lim", "/tmp/out", "/tmp/out/Qvxlim.xml"},
-        {"/page.lim", "/", "/Qvxlim.xml"},
-        {"page.lim", "", "Qvxlim.xml"},
-        {"out/page.lim", "out", "out/Qvxlim.xml"},
-        {"/tmp/out/", "/tmp", "/tmp/Qvxlim.xml"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const Tess::Path parent = Tess::Path::fromWide(Tess::toWide(c.path)).parent();
-        EXPECT_EQ(parent.native(), c.parent);
-        EXPECT_EQ(parent.join("Qvxlim.xml").native(), c.patternList);
-    }
-}
-
 TEST(PathTest, FileExistsIsFalseForDirectoriesAndMissingFiles)
 {
     TempDir dir;
@@ -34,6 +13,17 @@ TEST(PathTest, FileExistsIsFalseForDirectoriesAndMissingFiles)
     EXPECT_FALSE(Tess::Path(dir.file("b.xml")).fileExists());
     EXPECT_FALSE(Tess::Path(dir.path()).fileExists());
     EXPECT_FALSE(Tess::Path("").fileExists());
+}
+
+TEST(PathTest, PresentIsFalseOnlyWhereNothingIs)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("a.xml"), "x");
+    EXPECT_TRUE(Tess::Path(dir.file("a.xml")).present());
+    EXPECT_TRUE(Tess::Path(dir.path()).present());
+    EXPECT_FALSE(Tess::Path(dir.file("b.xml")).present());
+    EXPECT_FALSE(Tess::Path(dir.file("no/such/b.xml")).present());
+    EXPECT_FALSE(Tess::Path("").present());
 }
 
 TEST(TextConversionTest, Utf8AndUtf16RoundTrip)

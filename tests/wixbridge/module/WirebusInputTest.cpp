@@ -2,6 +2,7 @@
 // cannot take.
 
 #include "platform/bus/WireJson.h"
+#include "support/SystemPath.h"
 #include "tools/wirebus/WirebusDriver.h"
 
 #include "support/RunProgram.h"
@@ -29,7 +30,7 @@ ProgramResult runScript(const std::vector<std::string>& script) {
         text += line + "\n";
     }
     WriteFileBytes(dir.file("script.jsonl"), text);
-    return RunProgram({WIREBUS, WIXBRIDGE_MODULE}, {}, dir.file("script.jsonl"));
+    return RunProgram({SystemPath(WIREBUS), SystemPath(WIXBRIDGE_MODULE)}, {}, dir.file("script.jsonl"));
 }
 
 std::size_t countOf(const std::vector<std::string>& got, const std::string& line) {

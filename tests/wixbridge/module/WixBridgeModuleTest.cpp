@@ -1,4 +1,5 @@
 #include "platform/bus/IWire.h"
+#include "support/SystemPath.h"
 #include "platform/bus/TSWindow.h"
 #include "platform/bus/WireJson.h"
 #include "platform/bus/WireMeta.h"
@@ -36,7 +37,7 @@ std::size_t classCount() {
 TEST(WixBridgeModule, LoadingRegistersAndUnloadingUnregisters) {
     ASSERT_EQ(findClass(), nullptr);
     {
-        auto module = WireModule::load(WIXBRIDGE_MODULE);
+        auto module = WireModule::load(SystemPath(WIXBRIDGE_MODULE));
         ASSERT_NE(findClass(), nullptr);
         EXPECT_EQ(findClass()->methodNames().size(), 14u);
         const void* forceLink = module->symbol("force_link_wire_module_WRM_QAPWixInstaller");
@@ -75,8 +76,8 @@ TEST(WixBridgeModule, TwoLoadsGiveOneClass) {
 
     // The same path twice is one library: the class stays until the last
     // handle goes.
-    auto once = WireModule::load(WIXBRIDGE_MODULE);
-    auto twice = WireModule::load(WIXBRIDGE_MODULE);
+    auto once = WireModule::load(SystemPath(WIXBRIDGE_MODULE));
+    auto twice = WireModule::load(SystemPath(WIXBRIDGE_MODULE));
     EXPECT_EQ(classCount(), 1u);
     twice.reset();
     EXPECT_NE(findClass(), nullptr);
@@ -93,13 +94,13 @@ TEST(WixBridgeModule, MissingLibraryIsAClearError) {
 TEST(Wirebus, DrivesTheModuleFromAScript) {
     TempDir dir;
     WriteFileBytes(dir.file("script.jsonl"), kBridgeScript);
-    const ProgramResult run = RunProgram({WIREBUS, WIXBRIDGE_MODULE}, {}, dir.file("script.jsonl"));
+    const ProgramResult run = RunProgram({SystemPath(WIREBUS), SystemPath(WIXBRIDGE_MODULE)}, {}, dir.file("script.jsonl"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ExpectAnswers(OutputLines(run.out), kBridgeScriptAnswers, run.out);
 }
 
 TEST(Wirebus, UnloadableModuleIsRefused) {
-    const ProgramResult run = RunProgram({WIREBUS, "/nonexistent/module.so"});
+    const ProgramResult run = RunProgram({SystemPath(WIREBUS), "/nonexistent/module.so"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("/nonexistent/module.so"), std::string::npos);
 }

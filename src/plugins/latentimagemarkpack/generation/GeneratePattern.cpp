@@ -11,25 +11,13 @@
 #include "platform/io/Path.h"
 #include "platform/text/TextConversion.h"
 
-#include <cerrno>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace {
 
 // The extra text's slot keeps 64 bytes; generation passes one byte fewer (63).
 constexpr std::size_t kExtraTextLimit = TrackingRecord::kExtraBytes - 1;
-
-// Whether anything is at `path` (a file of any kind, or something the
-// system will not let us look at); a missing entry is the only "no".
-bool IsPresent(const Tess::Path& path)
-{
-    struct stat info {};
-    if (::stat(path.native().c_str(), &info) == 0)
-        return true;
-    return errno != ENOENT && errno != ENOTDIR;
-}
 
 // The cells from the pattern list file beside the output.
 bool CellsFromPatternList(const Tess::Path& patternList, std::int32_t modelIndex, std::int32_t darkPattern,
@@ -94,7 +82,7 @@ void GeneratePattern(std::int32_t modelIndex, std::int32_t darkPattern, const ch
     const Tess::Path patternList = Tess::Path::fromWide(output).parent().join(kPatternListFileName);
     PreparedGeneration prepared;
     if (!PrepareGeneration(modelIndex, darkPattern, trackingText, serialNumber, extraText,
-                           IsPresent(patternList) ? &patternList : nullptr, prepared))
+                           patternList.present() ? &patternList : nullptr, prepared))
         return;
 
     renderPatternImage(prepared.trackingText.c_str(), outputPath, serialNumber, prepared.extraText.c_str(),

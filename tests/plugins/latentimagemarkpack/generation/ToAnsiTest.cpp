@@ -25,7 +25,6 @@ TEST(ToAnsiTest, ConvertsToTheAnsiCodePageWithQuestionMarks)
         {"1252", "\xFF", "?"},                                        // malformed UTF-8
         {"932", "\xE6\x97\xA5", "\x93\xFA"},                          // double-byte stays whole
         {"932", "x\xE6\x97\xA5\xE6\x9C\xAC" "y", "x\x93\xFA\x96\x7By"},
-        {"932", "\xC3\xA9", "?"},                                     // é is missing from 932
         {"932", "", ""},
         {"65001", "\xE6\x97\xA5", "\xE6\x97\xA5"},
     };

@@ -1,4 +1,5 @@
 #include "platform/xul/EffectPlugin.h"
+#include "support/SystemPath.h"
 #include "platform/devlink/PTPlugin.h"
 #include "platform/system/SharedLibrary.h"
 #include "PluginHost.h"
@@ -15,7 +16,7 @@ protected:
     CreatePluginTest()
     {
         std::string error;
-        library_ = Tess::Platform::SharedLibrary::load(LIMPACK, error);
+        library_ = Tess::Platform::SharedLibrary::load(SystemPath(LIMPACK), error);
         if (library_ != nullptr)
             create_ = reinterpret_cast<Tess::CreatePluginFunction>(library_->symbol(Tess::kCreatePluginExport));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text/TextConversion.h"
+#include "support/SystemPath.h"
 #include "platform/devlink/UIHost.h"
 #include "support/TempDir.h"
 
@@ -29,7 +30,7 @@ public:
     {
         for (const char* name : names) {
             const bool ours = std::string(name) == "latentimagemarkpack";
-            host->createPlugin(Tess::Path(ours ? LIMPACK : LIMCOMPANIONS), name, configuration);
+            host->createPlugin(Tess::Path(ours ? SystemPath(LIMPACK) : SystemPath(LIMCOMPANIONS)), name, configuration);
         }
     }
 

@@ -1,4 +1,5 @@
 #include "platform/settings/Registry.h"
+#include "support/SystemPath.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(StartupDecisionTest, AHostWithoutUIDecidesNothingAndWritesNothing)
     Tess::Host host(configuration);
     host.setRegistryRoot(Tess::Path(dir.file("registry")));
     host.setPluginNames(Names({"latentimagemarkpack"}));  // no companions: a UI host would disable it
-    const auto plugin = host.createPlugin(Tess::Path(LIMPACK), "latentimagemarkpack");
+    const auto plugin = host.createPlugin(Tess::Path(SystemPath(LIMPACK)), "latentimagemarkpack");
     ASSERT_TRUE(plugin);
 
     host.notifyLoaded();

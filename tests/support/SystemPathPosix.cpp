@@ -1,0 +1,6 @@
+#include "support/SystemPath.h"
+
+std::string SystemPath(const std::string& buildPath)
+{
+    return buildPath;
+}
