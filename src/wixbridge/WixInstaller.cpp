@@ -28,8 +28,12 @@ WixInstaller::WixInstaller(TSWindow* window) : window_(window) {
 }
 
 void WixInstaller::post(UINT msg, WPARAM wParam, LPARAM lParam) {
-    // The handle is asked for anew each time; a failed post goes unnoticed.
-    PostMessageW(window_ != nullptr ? window_->nativeHandle() : nullptr, msg, wParam, lParam);
+    // Without a window there is no one to tell: a null handle would post to
+    // the calling thread's own queue on Windows. The handle is asked for anew
+    // each time; a failed post goes unnoticed.
+    if (window_ == nullptr)
+        return;
+    PostMessageW(window_->nativeHandle(), msg, wParam, lParam);
 }
 
 WireCore::json WixInstaller::GetPackageCount() {

@@ -100,8 +100,9 @@ TEST_F(AssistantWindowsPaths, OutputPathsOfEveryFormAreWrittenWholeWithNothingBe
         std::vector<std::string> besides = DirectoryEntries(c.folder);
         besides.erase(std::remove(besides.begin(), besides.end(), "dot"), besides.end());
         EXPECT_EQ(besides, std::vector<std::string>{"p.lim"});
-        if (c.folder.rfind(dir.file("work"), 0) != 0)
+        if (c.folder.rfind(dir.file("work"), 0) != 0) {
             EXPECT_EQ(DirectoryEntries(dir.file("work")), std::vector<std::string>{});
+        }
         fs::remove(fs::u8path(c.folder + "\\p.lim"));
     }
 }

@@ -2,7 +2,6 @@
 
 #include "platform/core/ComRef.h"
 #include "platform/io/AtomicFileNames.h"
-#include "platform/io/WindowsPath.h"
 #include "platform/text/TextConversion.h"
 #include "platform/text/WindowsText.h"
 
@@ -24,23 +23,6 @@ namespace {
 // Names tried for the temporary link before giving up.
 constexpr int kNameAttempts = 100;
 
-// COM on the calling thread for the time of one call; a thread that already
-// has it, in whichever apartment, keeps it as it was.
-class ComForThisCall {
-public:
-    ComForThisCall() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComForThisCall()
-    {
-        if (initialised_)
-            CoUninitialize();
-    }
-    ComForThisCall(const ComForThisCall&) = delete;
-    ComForThisCall& operator=(const ComForThisCall&) = delete;
-
-private:
-    bool initialised_;
-};
-
 // The link's fields handed to the shell's link object; an empty text is left unset.
 bool describeLink(IShellLinkW& shellLink, const ShellLink& link)
 {
@@ -60,11 +42,8 @@ bool describeLink(IShellLinkW& shellLink, const ShellLink& link)
 // A name beside `path` that no file has yet.
 bool freeTemporaryName(const char* path, WString& temporary)
 {
-    // The temporary name is made from the framework's form of the path.
-    const WString wide = toWide(path);
-    const String framework = toNarrow(frameworkPathOf(std::u16string(wide.begin(), wide.end())));
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        temporary = toWide(randomTemporaryName(std::string_view(framework.data(), framework.size())));
+        temporary = toWide(randomTemporaryName(path));
         if (GetFileAttributesW(windowsText(temporary)) == INVALID_FILE_ATTRIBUTES &&
             GetLastError() == ERROR_FILE_NOT_FOUND)
             return true;
@@ -100,7 +79,8 @@ bool saveShellLink(const ShellLink& link, const char* path)
     } catch (const std::length_error&) {
         return false;
     }
-    const ComForThisCall com;
+    // The caller's thread has the component object model (the bus host sets
+    // it up on its threads); without it the link object is not made.
     ComRef<IShellLinkW> shellLink;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(shellLink.out()))))

@@ -1,5 +1,6 @@
 #include "tools/wirebus/WirebusDriver.h"
 
+#include "platform/bus/ComApartment.h"
 #include "platform/bus/WireException.h"
 #include "platform/bus/WireManager.h"
 
@@ -319,6 +320,7 @@ void Driver::startJob(std::string label, std::function<void()> work, std::functi
     Job* running = job.get();
     HWND window = window_.nativeHandle();
     job->thread = std::thread([running, window, token] {
+        const ComApartment apartment;
         try {
             running->work();
         } catch (...) {
@@ -403,6 +405,7 @@ void Driver::dispatch(const PostedMessage& message) {
     const AnswerRule rule = found->second;
     HWND window = window_.nativeHandle();
     std::thread thread([this, object, metaClass, rule, done, window] {
+        const ComApartment apartment;
         try {
             metaClass->invoke(*object, rule.method, rule.args);
         } catch (const std::exception& e) {

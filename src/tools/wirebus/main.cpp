@@ -41,6 +41,7 @@
 
 #include "tools/wirebus/WirebusDriver.h"
 
+#include "platform/bus/ComApartment.h"
 #include "platform/bus/WireException.h"
 #include "platform/system/ProgramArguments.h"
 
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: wirebus MODULE  (commands as JSON lines on standard input)\n";
         return 2;
     }
+    // Modules are called on this thread and on the driver's bus threads,
+    // each with the component object model set up, as a host does.
+    const ComApartment apartment;
     std::unique_ptr<Wirebus::Driver> driver;
     try {
         driver = std::make_unique<Wirebus::Driver>(arguments.values()[1], [](const std::string& line) {

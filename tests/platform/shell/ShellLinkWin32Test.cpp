@@ -1,4 +1,5 @@
 #include "platform/shell/ShellLink.h"
+#include "platform/bus/ComApartment.h"
 
 #include "platform/text/TextConversion.h"
 #include "support/TempDir.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include <windows.h>
 #include <objbase.h>
@@ -79,6 +81,7 @@ ShellLink toolLink()
 
 TEST(ShellLinkWin32, TheShellsLinkObjectWritesEveryField)
 {
+    const ComApartment apartment;
     TempDir dir;
     const std::string file = dir.file("tool \xC3\xA9.lnk");
     ASSERT_TRUE(Tess::Platform::saveShellLink(toolLink(), file.c_str()));
@@ -97,6 +100,7 @@ TEST(ShellLinkWin32, TheShellsLinkObjectWritesEveryField)
 
 TEST(ShellLinkWin32, AnExistingLinkIsReplacedWhole)
 {
+    const ComApartment apartment;
     TempDir dir;
     const std::string file = dir.file("tool.lnk");
     ASSERT_TRUE(Tess::Platform::saveShellLink(toolLink(), file.c_str()));
@@ -113,11 +117,23 @@ TEST(ShellLinkWin32, AnExistingLinkIsReplacedWhole)
 
 TEST(ShellLinkWin32, WhatCannotBeWrittenLeavesNothing)
 {
+    const ComApartment apartment;
     TempDir dir;
     EXPECT_FALSE(Tess::Platform::saveShellLink(toolLink(), dir.file("no-such-folder/tool.lnk").c_str()));
     ShellLink tooLong = toolLink();
     tooLong.description.assign(0x10000, u'x');
     EXPECT_FALSE(Tess::Platform::saveShellLink(tooLong, dir.file("long.lnk").c_str()));
+    EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
+}
+
+// The link object needs the component object model on the calling thread,
+// which its host sets up: on a thread without it nothing is written.
+TEST(ShellLinkWin32, WithoutTheComponentObjectModelNothingIsWritten)
+{
+    TempDir dir;
+    bool saved = true;
+    std::thread([&] { saved = Tess::Platform::saveShellLink(toolLink(), dir.file("tool.lnk").c_str()); }).join();
+    EXPECT_FALSE(saved);
     EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
 }
 

@@ -1,0 +1,5 @@
+#include "platform/bus/ComApartment.h"
+
+ComApartment::ComApartment() = default;
+
+ComApartment::~ComApartment() = default;
