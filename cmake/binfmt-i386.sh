@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Lets this 64-bit kernel start i386 programs through qemu-i386, which 32-bit
-# Wine needs: it starts its own helper processes by exec. Registers qemu-i386
-# with binfmt_misc (the kernel opens the emulator at once, flag F, so the
-# registration serves containers too) unless it is registered already.
-# Needs root; says why and exits 1 when it cannot register.
+# Lets this 64-bit kernel start i386 programs, which 32-bit Wine needs: it
+# starts its own helper processes by exec. A kernel with 32-bit support starts
+# them itself, much faster and steadier than the emulator, and nothing is
+# done. Otherwise registers qemu-i386 with binfmt_misc (the kernel opens the
+# emulator at once, flag F, so the registration serves containers too)
+# unless it is registered already. Needs root; says why and exits 1 when it
+# cannot register.
 set -euo pipefail
 dir=/proc/sys/fs/binfmt_misc
 [ -e "$dir/qemu-i386" ] && exit 0
+/lib/ld-linux.so.2 --version >/dev/null 2>&1 && exit 0
 fail() {
   echo "binfmt-i386: $1" >&2
   exit 1

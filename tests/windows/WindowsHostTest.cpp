@@ -44,12 +44,14 @@ HostRuns RunBoth(const std::vector<std::string>& arguments, const std::string& r
     }
     {
         TempDir dir;
-        std::vector<std::string> windowsArguments = {kWin64 + "limhost.exe", "--registry", registryKey};
+        std::vector<std::string> windowsArguments = {WindowsPath(kWin64 + "limhost.exe"), "--registry", registryKey};
+        // A file of this machine (a script, a ticket) in the Windows form.
         for (const std::string& argument : arguments)
-            windowsArguments.push_back(Replaced(argument, "DIR", dir.path()));
+            windowsArguments.push_back(argument.rfind('/', 0) == 0 ? WindowsPath(argument)
+                                                                    : Replaced(argument, "DIR", WindowsPath(dir.path())));
         runs.onWindows = RunWindows64(windowsArguments);
-        runs.onWindows.out = Replaced(runs.onWindows.out, dir.path(), "DIR");
-        runs.onWindows.err = Replaced(runs.onWindows.err, dir.path(), "DIR");
+        runs.onWindows.out = Replaced(runs.onWindows.out, WindowsPath(dir.path()), "DIR");
+        runs.onWindows.err = Replaced(runs.onWindows.err, WindowsPath(dir.path()), "DIR");
     }
     return runs;
 }

@@ -131,7 +131,8 @@ TEST(WindowsWordMask, GdiDrawsTheWordAsFreeTypeDoesButForTheGlyphsEdgePixels)
         const std::vector<std::string> dimensions = {std::to_string(size.first), std::to_string(size.second)};
         const ProgramResult fromLinux = RunProgram({WORDMASK_DUMP, dimensions[0], dimensions[1], dir.file("linux.pbm")});
         const ProgramResult fromWindows = RunWindows64(
-            {kWin64 + "wordmask_dump.exe", dimensions[0], dimensions[1], dir.file("windows.pbm")});
+            {WindowsPath(kWin64 + "wordmask_dump.exe"), dimensions[0], dimensions[1],
+             WindowsPath(dir.file("windows.pbm"))});
         ASSERT_EQ(fromLinux.exitCode, 0) << fromLinux.err;
         ASSERT_EQ(fromWindows.exitCode, 0) << fromWindows.err;
         const PatternImage linuxMask = ReadPbm(dir.file("linux.pbm"));
@@ -174,8 +175,9 @@ TEST(WindowsAssistant, PagesCarryTheLinuxPagesRecord)
         std::vector<std::string> common = {"/s=Wine 01", "/n=SN0042", "/j=Extra text"};
         common.insert(common.end(), c.switches.begin(), c.switches.end());
         std::vector<std::string> linuxRun = {ELIPASSIST, LIMPACK, "/p=" + linuxDir.file("page.lim")};
-        std::vector<std::string> windowsRun = {kWin64 + "elipassist64.exe", kWin64 + "limpack64.dll",
-                                               "/p=" + windowsDir.file("page.lim")};
+        std::vector<std::string> windowsRun = {WindowsPath(kWin64 + "elipassist64.exe"),
+                                               WindowsPath(kWin64 + "limpack64.dll"),
+                                               "/p=" + WindowsPath(windowsDir.file("page.lim"))};
         linuxRun.insert(linuxRun.end(), common.begin(), common.end());
         windowsRun.insert(windowsRun.end(), common.begin(), common.end());
         const ProgramResult onLinux = RunProgram(linuxRun, {{"KORAL_LIM_TEST", ""}});
@@ -211,8 +213,9 @@ TEST(WindowsAssistant, TheRecordCarriesTheAdapterAndUserWineReports)
     TempDir dir;
     const std::vector<std::string> switches = {"/m=12", "/d=1", "/w=2400", "/h=3000"};
     std::vector<std::string> linuxRun = {ELIPASSIST, LIMPACK, "/p=" + dir.file("linux.lim")};
-    std::vector<std::string> windowsRun = {kWin64 + "elipassist64.exe", kWin64 + "limpack64.dll",
-                                           "/p=" + dir.file("windows.lim")};
+    std::vector<std::string> windowsRun = {WindowsPath(kWin64 + "elipassist64.exe"),
+                                           WindowsPath(kWin64 + "limpack64.dll"),
+                                           "/p=" + WindowsPath(dir.file("windows.lim"))};
     linuxRun.insert(linuxRun.end(), switches.begin(), switches.end());
     windowsRun.insert(windowsRun.end(), switches.begin(), switches.end());
     const ProgramResult onLinux = RunProgram(linuxRun);
@@ -240,13 +243,15 @@ TEST(WindowsAssistant, ExitCodesAndMessagesAreTheLinuxOnes)
         std::string says;
     } cases[] = {
         {"no plug-in", {}, 2, "usage"},
-        {"a missing library", {dir.file("missing.dll"), "/p=" + out}, 3, "missing.dll"},
-        {"a library without the export", {kWin64 + "drvframe64.dll", "/p=" + out}, 4, "elipGenerateOPS"},
-        {"a bad number", {kWin64 + "limpack64.dll", "/m=twelve", "/p=" + out}, 2, "\"twelve\""},
+        {"a missing library", {WindowsPath(dir.file("missing.dll")), "/p=" + WindowsPath(out)}, 3, "missing.dll"},
+        {"a library without the export", {WindowsPath(kWin64 + "drvframe64.dll"), "/p=" + WindowsPath(out)}, 4,
+         "elipGenerateOPS"},
+        {"a bad number", {WindowsPath(kWin64 + "limpack64.dll"), "/m=twelve", "/p=" + WindowsPath(out)}, 2,
+         "\"twelve\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> arguments = {kWin64 + "elipassist64.exe"};
+        std::vector<std::string> arguments = {WindowsPath(kWin64 + "elipassist64.exe")};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const ProgramResult run = RunWindows64(arguments, {{"KORAL_LIM_TEST", ""}});
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
@@ -261,8 +266,19 @@ TEST(WindowsAssistant, TheThirtyTwoBitModulesWriteTheSamePageAndRefuseTheOtherCl
         GTEST_SKIP() << "the 32-bit Windows tree is not built: " << kWin32;
     TempDir dir64, dir32;
     const std::vector<std::string> switches = {"/s=Wine 01", "/n=SN0042", "/m=12", "/d=1", "/w=2001", "/h=1499"};
-    std::vector<std::string> run64 = {kWin64 + "elipassist64.exe", kWin64 + "limpack64.dll", "/p=" + dir64.file("page.lim")};
-    std::vector<std::string> run32 = {kWin32 + "elipassist32.exe", kWin32 + "limpack32.dll", "/p=" + dir32.file("page.lim")};
+    std::vector<std::string> run64 = {WindowsPath(kWin64 + "elipassist64.exe"), WindowsPath(kWin64 + "limpack64.dll"),
+                                      "/p=" + WindowsPath(dir64.file("page.lim"))};
+    // The 32-bit plug-in in a folder of its own with the framework libraries
+    // it needs, named with '/' (the loader looks for its neighbours beside
+    // it), the assistant in another folder with its run-time libraries.
+    ASSERT_TRUE(MakeFolder(dir32.file("plug ins")) && MakeFolder(dir32.file("app")));
+    for (const char* module : {"limpack32.dll", "devlink32.dll", "drvframe32.dll"})
+        WriteFileBytes(dir32.file("plug ins/") + module, ReadFileBytes(kWin32 + module));
+    for (const char* module : {"elipassist32.exe", "drvframe32.dll", "libgcc_s_dw2-1.dll", "libwinpthread-1.dll"})
+        WriteFileBytes(dir32.file("app/") + module, ReadFileBytes(kWin32 + module));
+    const std::string slashed = "Z:" + dir32.file("plug ins/limpack32.dll");
+    std::vector<std::string> run32 = {WindowsPath(dir32.file("app/elipassist32.exe")), slashed,
+                                      "/p=" + WindowsPath(dir32.file("page.lim"))};
     run64.insert(run64.end(), switches.begin(), switches.end());
     run32.insert(run32.end(), switches.begin(), switches.end());
     ASSERT_EQ(RunWindows64(run64, {{"KORAL_LIM_TEST", ""}}).exitCode, 0);
@@ -270,14 +286,20 @@ TEST(WindowsAssistant, TheThirtyTwoBitModulesWriteTheSamePageAndRefuseTheOtherCl
     ASSERT_EQ(thirtyTwo.exitCode, 0) << thirtyTwo.err;
     EXPECT_TRUE(ReadFileBytes(dir64.file("page.lim")) == ReadFileBytes(dir32.file("page.lim")));
 
-    const ProgramResult wrongClass64 =
-        RunWindows64({kWin64 + "elipassist64.exe", kWin32 + "limpack32.dll", "/p=" + dir64.file("other.lim")});
+    // The loader's message names the library where the system's text has
+    // its insert.
+    const ProgramResult wrongClass64 = RunWindows64({WindowsPath(kWin64 + "elipassist64.exe"),
+                                                     WindowsPath(kWin32 + "limpack32.dll"),
+                                                     "/p=" + WindowsPath(dir64.file("other.lim"))});
     EXPECT_EQ(wrongClass64.exitCode, 3) << wrongClass64.err;
     EXPECT_NE(wrongClass64.err.find("limpack32.dll"), std::string::npos) << wrongClass64.err;
-    const ProgramResult wrongClass32 =
-        RunWindows32({kWin32 + "elipassist32.exe", kWin64 + "limpack64.dll", "/p=" + dir32.file("other.lim")});
+    EXPECT_EQ(wrongClass64.err.find("%1"), std::string::npos) << wrongClass64.err;
+    const ProgramResult wrongClass32 = RunWindows32({WindowsPath(kWin32 + "elipassist32.exe"),
+                                                     WindowsPath(kWin64 + "limpack64.dll"),
+                                                     "/p=" + WindowsPath(dir32.file("other.lim"))});
     EXPECT_EQ(wrongClass32.exitCode, 3) << wrongClass32.err;
     EXPECT_NE(wrongClass32.err.find("limpack64.dll"), std::string::npos) << wrongClass32.err;
+    EXPECT_EQ(wrongClass32.err.find("%1"), std::string::npos) << wrongClass32.err;
 }
 
 } // namespace

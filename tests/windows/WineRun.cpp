@@ -41,6 +41,13 @@ ProgramResult RunWindows32(std::vector<std::string> arguments, std::map<std::str
     return RunUnderWine(WINDOWS32_TREE, WINE32_LOADER, std::move(arguments), std::move(environment), inputFile);
 }
 
+std::string WindowsPath(const std::string& linuxPath)
+{
+    std::string path = "Z:" + linuxPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 std::string WinePrefix64()
 {
     return prefixOf(WINDOWS64_TREE);

@@ -20,6 +20,10 @@ ProgramResult RunWindows64(std::vector<std::string> arguments, std::map<std::str
 ProgramResult RunWindows32(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {},
                            const std::string& inputFile = "");
 
+// A path of this machine as a Windows program is given it: Wine shows the
+// root as drive Z:, so "/tmp/a b/p.lim" is "Z:\tmp\a b\p.lim".
+std::string WindowsPath(const std::string& linuxPath);
+
 // The Wine prefix of the 64-bit (32-bit) Windows tree: its drive_c holds
 // what the programs write to C:.
 std::string WinePrefix64();
