@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <sys/stat.h>
 
@@ -60,7 +60,7 @@ int RunGui(Tess::UIHost& host, const LimHostOptions& options, std::ostream& out,
                "without one\n";
         return 1;
     }
-    std::ifstream file;
+    std::istringstream file;
     std::istream* script = options.script ? &OpenScript(*options.script, file) : nullptr;
     if (options.shots)
         MakeShotDirectory(*options.shots);

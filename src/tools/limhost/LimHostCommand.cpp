@@ -19,7 +19,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -225,7 +225,7 @@ int runEnsurePatterns(Tess::UIHost& host, std::ostream& out)
 
 int runUi(Tess::UIHost& host, const std::string& scriptFile, std::ostream& out)
 {
-    std::ifstream file;
+    std::istringstream file;
     std::istream& script = OpenScript(scriptFile, file);
     host.notifyLoaded();
     host.showDocumentProperties(kPatternPageLocation);

@@ -1,6 +1,7 @@
 #include "tools/limhost/UiSession.h"
 
 #include "platform/core/Exception.h"
+#include "platform/io/FileRead.h"
 #include "platform/text/TextConversion.h"
 #include "platform/devlink/UserAction.h"
 #include "platform/xul/ComboBox.h"
@@ -239,12 +240,22 @@ void RunUiSession(Tess::UIHost& host, std::istream& script, std::ostream& out)
     host.setModalPump({});
 }
 
-std::istream& OpenScript(const std::string& path, std::ifstream& file)
+namespace {
+
+// A script is a few lines a person would type; larger files are refused.
+constexpr std::size_t kLargestScriptBytes = std::size_t{16} << 20;
+
+} // namespace
+
+std::istream& OpenScript(const std::string& path, std::istringstream& file)
 {
     if (path.empty() || path == "-")
         return std::cin;
-    file.open(path);
-    if (!file)
-        throw Tess::ResourceError("cannot read the script " + path);
+    // Read through the platform's own file calls, which take any name (wide
+    // ones on Windows).
+    Tess::Platform::FileContents contents = Tess::Platform::readRegularFile(path.c_str(), kLargestScriptBytes);
+    if (!contents.wasRead())
+        throw Tess::ResourceError("cannot read the script " + path + ": " + contents.error);
+    file.str(std::string(contents.bytes.data(), contents.bytes.size()));
     return file;
 }

@@ -3,7 +3,7 @@
 #include "platform/devlink/UIHost.h"
 #include "platform/devlink/UserAction.h"
 
-#include <fstream>
+#include <sstream>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -24,7 +24,7 @@ void RunUiSession(Tess::UIHost& host, std::istream& script, std::ostream& out);
 
 // The script at `path`, opened into `file`; standard input for "" or "-".
 // ResourceError when the file cannot be read.
-std::istream& OpenScript(const std::string& path, std::ifstream& file);
+std::istream& OpenScript(const std::string& path, std::istringstream& file);
 
 // The run of such a script, one line at a time, for hosts that carry the
 // actions out their own way (limhost gui: through real widgets). `perform`
