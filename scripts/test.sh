@@ -14,14 +14,15 @@
 #              AddressSanitizer and UndefinedBehaviorSanitizer
 #              (scripts/sanitize.sh, build-asan/)
 #     64-bit   the 64-bit tree's suite (build/)
-#     32-bit   the 32-bit tree's suite under qemu-i386 (build32/), which also
-#              compares its pattern files with the 64-bit tree's
+#     32-bit   the 32-bit tree's suite (build32/; under qemu-i386 where the
+#              kernel cannot start i386 programs), which also compares its
+#              pattern files with the 64-bit tree's
 #     windows  the Windows trees (MinGW-w64): the 64-bit one's suites under
-#              Wine (build-win64/), the 32-bit one's platform, generation,
-#              renderer, plug-in and bridge suites under 32-bit Wine through
-#              qemu-i386 (build-win32/, cmake/binfmt-i386.sh lets the kernel
-#              start it), then their modules against the 64-bit tree's
-#              programs (ctest --preset build-windows)
+#              Wine (build-win64/), the 32-bit one's assistant (Windows paths)
+#              and bridge suites under 32-bit Wine (build-win32/;
+#              cmake/binfmt-i386.sh lets the kernel start it through
+#              qemu-i386 where it cannot itself), then their modules against
+#              the 64-bit tree's programs (ctest --preset build-windows)
 #
 # A stage's output goes to build-logs/STAGE.log; a stage that fails shows it
 # and stops the run with a non-zero exit status.
