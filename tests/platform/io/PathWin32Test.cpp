@@ -1,4 +1,5 @@
 #include "platform/io/Path.h"
+#include "platform/io/WindowsPath.h"
 #include "platform/text/TextConversion.h"
 
 #include <gtest/gtest.h>
@@ -47,4 +48,24 @@ TEST(PathWin32Test, AJoinedNameStaysInsideTheFolder)
 {
     EXPECT_EQ(Tess::Path("C:\\chrome").join("D:x").native(), "C:\\chrome\\D:x");
     EXPECT_EQ(Tess::Path("C:\\chrome").join("\\x").native(), "C:\\chrome\\\\x");
+}
+
+// What the system answers for a file (a module's, a resolved path) in the
+// framework's form: '/' and no long-form prefix, unless the path is too
+// long for the short form.
+TEST(PathWin32Test, SystemAnswersTakeTheFrameworksFormWhereItReaches)
+{
+    const std::u16string longTail = u"\\" + std::u16string(300, u'x') + u"\\p.lim";
+    const struct {
+        std::u16string answer;
+        std::u16string framework;
+    } cases[] = {
+        {u"C:\\a b\\limpack64.dll", u"C:/a b/limpack64.dll"},
+        {u"\\\\?\\C:\\a\\p.lim", u"C:/a/p.lim"},
+        {u"\\\\?\\UNC\\server\\share\\p.lim", u"//server/share/p.lim"},
+        {u"\\\\?\\C:" + longTail, u"\\\\?\\C:" + longTail},
+        {u"\\\\?\\UNC\\server\\share" + longTail, u"\\\\?\\UNC\\server\\share" + longTail},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tess::Platform::frameworkPathOf(c.answer), c.framework);
 }
