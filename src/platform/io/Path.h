@@ -47,8 +47,9 @@ public:
     // nothing is there.
     bool present() const;
     // The path made absolute with every symbolic link resolved ('/'
-    // separated on every system); nothing when it does not resolve (nothing
-    // at the path, or a folder on the way that cannot be looked into).
+    // separated on every system, but for a Windows path too long for that
+    // form, which keeps "\\?\" and '\'); nothing when it does not resolve
+    // (nothing at the path, or a folder on the way that cannot be looked into).
     std::optional<Path> resolved() const;
 
 private:
