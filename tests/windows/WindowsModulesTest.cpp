@@ -232,6 +232,33 @@ TEST(WindowsAssistant, TheRecordCarriesTheAdapterAndUserWineReports)
     EXPECT_EQ(windowsRecord.value("adapter_address", "").size(), 12u);
 }
 
+// The tracking texts reach the ANSI code page through the system's best-fit
+// mapping on Windows: a look-alike where the code page has one. The Linux
+// converter has none and writes '?'.
+TEST(WindowsAssistant, TheTextsTakeTheSystemsBestFitOnWindowsAndQuestionMarksOnLinux)
+{
+    TempDir dir;
+    const std::string text = "\xC4\x80\xC5\x81\xE2\x88\x92x \xE6\x97\xA5";  // A and L of other scripts, minus, CJK
+    const std::vector<std::string> switches = {"/m=12", "/d=1", "/w=2400", "/h=3000", "/s=" + text, "/j=" + text};
+    std::vector<std::string> linuxRun = {ELIPASSIST, LIMPACK, "/p=" + dir.file("linux.lim")};
+    std::vector<std::string> windowsRun = {WindowsPath(kWin64 + "elipassist64.exe"),
+                                           WindowsPath(kWin64 + "limpack64.dll"),
+                                           "/p=" + WindowsPath(dir.file("windows.lim"))};
+    linuxRun.insert(linuxRun.end(), switches.begin(), switches.end());
+    windowsRun.insert(windowsRun.end(), switches.begin(), switches.end());
+    const std::map<std::string, std::string> environment = {{"KORAL_LIM_TEST", ""}, {"LIM_ANSI_CODEPAGE", "1252"}};
+    ASSERT_EQ(RunProgram(linuxRun, environment).exitCode, 0);
+    const ProgramResult onWindows = RunWindows64(windowsRun, environment);
+    ASSERT_EQ(onWindows.exitCode, 0) << onWindows.err;
+
+    const nlohmann::json windowsRecord = ReadRecord(dir.file("windows.lim"), "");
+    const nlohmann::json linuxRecord = ReadRecord(dir.file("linux.lim"), "");
+    EXPECT_EQ(windowsRecord.value("tracking_text", ""), "AL-x ?");
+    EXPECT_EQ(windowsRecord.value("extra_text", ""), "AL-x ?");
+    EXPECT_EQ(linuxRecord.value("tracking_text", ""), "???x ?");
+    EXPECT_EQ(linuxRecord.value("extra_text", ""), "???x ?");
+}
+
 TEST(WindowsAssistant, ExitCodesAndMessagesAreTheLinuxOnes)
 {
     TempDir dir;
