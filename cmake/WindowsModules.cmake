@@ -61,3 +61,13 @@ foreach(part MAJOR MINOR PATCH TWEAK)
   list(APPEND LIM_FILE_VERSION ${number})
 endforeach()
 list(JOIN LIM_FILE_VERSION "," LIM_FILE_VERSION)
+
+# What the Windows installer package takes from the tree (scripts/package.sh
+# windows, cmake/windows/make-msi.sh): the product's name, vendor and version,
+# as shell assignments.
+if(WIN32)
+  file(WRITE ${CMAKE_BINARY_DIR}/windows-package.env
+    "LIM_PRODUCT_NAME='${LIM_PRODUCT_NAME}'\n"
+    "LIM_VENDOR='${LIM_VENDOR}'\n"
+    "LIM_VERSION='${PROJECT_VERSION}'\n")
+endif()
