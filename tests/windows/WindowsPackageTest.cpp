@@ -142,7 +142,8 @@ TEST(WindowsPackage, TheFolderHoldsBothTreesModulesWhatTheyNeedStrippedAndNothin
             EXPECT_NE(ReadFileBytes(licences + "/" + notice).find(phrase), std::string::npos) << notice;
         // The chrome package as the build's bin/ has it, the tint pictures among it.
         const auto chrome = FilesBelow(kPackageFolder + "/" + tree.folder + "chrome");
-        EXPECT_TRUE(chrome == FilesBelow(tree.tree + "chrome"));
+        EXPECT_TRUE(chrome == FilesBelow(tree.tree + "chrome"))
+            << "the package's chrome/ is not " << tree.tree << "chrome/ (an older package? bash scripts/package.sh windows)";
         EXPECT_EQ(chrome.count("latentimagemarkpack/content/bitmaps/lip12.bmp"), 1u);
     }
 }
