@@ -9,7 +9,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME latentimagemark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Latent image mark project")
+set(CPACK_PACKAGE_VENDOR "${LIM_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "Latent image mark maintainers <maintainers@latentimagemark.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Latent-image security pattern: plug-in, assistant, reader and CUPS print filter")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -31,7 +31,50 @@ if(LIM_BUILD_TESTS)
 endif()
 
 # The run-time DLLs the modules share, where the toolchain has them
-# (LIM_MINGW_RUNTIME_DLLS: the 32-bit tree), beside the modules.
+# (LIM_MINGW_RUNTIME_DLLS: the 32-bit tree), beside the modules, in the build
+# and in the installed folder.
 foreach(dll IN LISTS LIM_MINGW_RUNTIME_DLLS)
   file(COPY ${dll} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endforeach()
+install(PROGRAMS ${LIM_MINGW_RUNTIME_DLLS} DESTINATION bin)
+# Debian's copies keep their debugging sections (four fifths of the file): an
+# install with --strip strips them as it strips the modules.
+foreach(dll IN LISTS LIM_MINGW_RUNTIME_DLLS)
+  get_filename_component(name ${dll} NAME)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${name}\")
+    endif()")
+endforeach()
+
+# The licence notices of what the installed modules carry besides our own
+# code, in bin/licences/: each is the copyright file of the Debian package
+# the piece comes from (the package that holds the file named here).
+#   column 1: the notice's file name; column 2: a file of the piece
+set(LIM_SHIPPED_PIECES
+  # The C++ and GCC run-times, libstdc++ and libgcc: linked into each module
+  # (the 32-bit tree's libgcc as libgcc_s_dw2-1.dll, of the same sources).
+  gcc-runtime.txt "libstdc++.a"
+  # MinGW-w64's C run-time start-up code and winpthreads (linked in, or the
+  # 32-bit tree's libwinpthread-1.dll).
+  mingw-w64-runtime.txt "libwinpthread.a"
+  # zlib, linked into the plug-in and limhost.
+  zlib.txt "${ZLIB_LIBRARY_RELEASE}")
+while(LIM_SHIPPED_PIECES)
+  list(POP_FRONT LIM_SHIPPED_PIECES notice piece)
+  if(NOT IS_ABSOLUTE "${piece}")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${piece}
+      OUTPUT_VARIABLE piece OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  get_filename_component(piece "${piece}" REALPATH)
+  execute_process(COMMAND dpkg-query --search "${piece}" OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
+  # "package: path"
+  string(REGEX MATCH "^[^:, ]+" package "${owner}")
+  if(failed OR NOT EXISTS /usr/share/doc/${package}/copyright)
+    message(FATAL_ERROR "No Debian package's copyright file found for ${piece}, whose notice ${notice} the "
+      "installed folder must carry")
+  endif()
+  # The file itself, where the package's notice is a link to another's.
+  get_filename_component(copyright /usr/share/doc/${package}/copyright REALPATH)
+  install(FILES ${copyright} DESTINATION bin/licences RENAME ${notice})
+endwhile()

@@ -13,8 +13,9 @@
 #                                 (scripts/test.sh)
 #   bash scripts/setup.sh [all]   + the full run (scripts/test.sh --all): the
 #                                 sanitizer trees, the 32-bit tree, the
-#                                 Windows trees, and the benchmark timings
-#                                 (bench/run.sh)
+#                                 Windows trees and their packages
+#                                 (scripts/package.sh windows), and the
+#                                 benchmark timings (bench/run.sh)
 #
 # Safe to run again; prints nothing when everything is already there.
 set -euo pipefail
@@ -64,6 +65,10 @@ all=(
   # GoogleTest's sources, and Wine to run the modules (the 32-bit loader runs
   # through qemu-i386, above).
   mingw-w64 libz-mingw-w64-dev googletest wine64 wine32:i386
+  # The Windows packages (scripts/package.sh windows): wixl writes the MSI,
+  # zip the zip; icoutils' wrestool reads the modules' version resources back
+  # in the windows tests.
+  wixl zip icoutils
 )
 
 case "$group" in

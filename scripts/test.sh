@@ -51,6 +51,7 @@ windows_suite() {
     bash "$root/cmake/binfmt-i386.sh" &&
     bash "$root/scripts/build.sh" win32 -DLIM_BUILD_TESTS=ON &&
     (cd "$root" && ctest --preset build-win32) &&
+    bash "$root/scripts/package.sh" windows &&
     (cd "$root" && ctest --preset build-windows)
 }
 
