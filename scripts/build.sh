@@ -5,8 +5,9 @@
 # with -m32; its programs run under qemu-i386), or the Windows modules with
 # MinGW-w64: win64 into build-win64/ (limpack64.dll, elipassist64.exe,
 # limhost.exe, ...), win32 into build-win32/ (limpack32.dll, elipassist32.exe);
-# their programs run under Wine. Release with debug info unless
-# BUILD_TYPE says otherwise; further arguments go to the configure step:
+# their programs run under Wine. Release with debug info (the Windows trees
+# without it: CMakePresets.json) unless BUILD_TYPE says otherwise; further
+# arguments go to the configure step:
 #
 #   bash scripts/build.sh [64|32|win64|win32] [CMAKE OPTION...]
 #   bash scripts/build.sh 64 -DLIM_BUILD_TESTS=OFF -DLIM_BUILD_BENCHMARKS=OFF

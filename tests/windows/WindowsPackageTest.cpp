@@ -148,15 +148,6 @@ TEST(WindowsPackage, TheFolderHoldsBothTreesModulesWhatTheyNeedStrippedAndNothin
     }
 }
 
-// A path of this machine as a Windows program takes it: Wine shows the root
-// as drive Z:.
-std::string OnDriveZ(const std::string& path)
-{
-    std::string windows = "Z:" + path;
-    std::replace(windows.begin(), windows.end(), '/', '\\');
-    return windows;
-}
-
 // A Wine prefix of the test's own, in a folder of its own: made, and a Wine
 // server started for it, when the object is made; the server stopped when it
 // goes. No 32-bit program runs in it: where the kernel starts i386 programs
@@ -244,7 +235,7 @@ TEST(WindowsPackage, TheMsiInstallsRunsUpgradesToANewerOneAndIsRemovedWithoutATr
     const std::string installed = prefix.driveC("Program Files/" + product);
 
     // Installed, per machine: the package's folder in the 64-bit program files.
-    const ProgramResult install = prefix.run({"msiexec", "/i", OnDriveZ(kMsi), "/qn"});
+    const ProgramResult install = prefix.run({"msiexec", "/i", WindowsPath(kMsi), "/qn"});
     ASSERT_EQ(install.exitCode, 0) << install.err;
     const auto packaged = FilesBelow(kPackageFolder);
     EXPECT_TRUE(FilesBelow(installed) == packaged) << "the installed folder is not the package's folder";
@@ -253,7 +244,7 @@ TEST(WindowsPackage, TheMsiInstallsRunsUpgradesToANewerOneAndIsRemovedWithoutATr
     // Linux page's record.
     ASSERT_TRUE(MakeFolder(prefix.driveC("out dir")));
     const std::vector<std::string> switches = {"/m=12", "/d=1", "/w=2001", "/h=1499", "/s=Installed 01", "/n=SN0042"};
-    std::vector<std::string> onWindows = {folder + "elipassist64.exe", folder + "limpack64.dll", "/p=C:/out dir/page.lim"};
+    std::vector<std::string> onWindows = {folder + "elipassist64.exe", folder + "limpack64.dll", "/p=C:\\out dir\\page.lim"};
     std::vector<std::string> onLinux = {ELIPASSIST, LIMPACK, "/p=" + dir.file("linux.lim")};
     onWindows.insert(onWindows.end(), switches.begin(), switches.end());
     onLinux.insert(onLinux.end(), switches.begin(), switches.end());
@@ -277,7 +268,7 @@ TEST(WindowsPackage, TheMsiInstallsRunsUpgradesToANewerOneAndIsRemovedWithoutATr
     EXPECT_EQ(OutputLines(windowsDecision.out), OutputLines(linuxDecision.out));
 
     // The same package again leaves the one installation.
-    const ProgramResult again = prefix.run({"msiexec", "/i", OnDriveZ(kMsi), "/qn"});
+    const ProgramResult again = prefix.run({"msiexec", "/i", WindowsPath(kMsi), "/qn"});
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(prefix.installedVersions(product), std::vector<std::string>{PROJECT_VERSION});
 
@@ -291,13 +282,13 @@ TEST(WindowsPackage, TheMsiInstallsRunsUpgradesToANewerOneAndIsRemovedWithoutATr
     const ProgramResult made = RunProgram({"/bin/bash", MAKE_MSI, WINDOWS64_TREE "/windows-package.env", newerFolder,
                                            newerMsi, NEWER_VERSION});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    const ProgramResult upgrade = prefix.run({"msiexec", "/i", OnDriveZ(newerMsi), "/qn"});
+    const ProgramResult upgrade = prefix.run({"msiexec", "/i", WindowsPath(newerMsi), "/qn"});
     ASSERT_EQ(upgrade.exitCode, 0) << upgrade.err;
     EXPECT_EQ(prefix.installedVersions(product), std::vector<std::string>{NEWER_VERSION});
     EXPECT_TRUE(FilesBelow(installed) == FilesBelow(newerFolder)) << "the installed folder is not the newer package's";
 
     // Removed: no entry, and nothing left of the folder, not even empty folders.
-    const ProgramResult removal = prefix.run({"msiexec", "/x", OnDriveZ(newerMsi), "/qn"});
+    const ProgramResult removal = prefix.run({"msiexec", "/x", WindowsPath(newerMsi), "/qn"});
     ASSERT_EQ(removal.exitCode, 0) << removal.err;
     EXPECT_EQ(prefix.installedVersions(product), std::vector<std::string>{});
     EXPECT_FALSE(FileExists(installed)) << "left behind: " << ::testing::PrintToString(PathsBelow(installed));
