@@ -110,6 +110,26 @@ std::uint64_t DifferingPixels(const PatternImage& a, const PatternImage& b, cons
 // two pixels of the edge.
 constexpr std::int32_t kGlyphEdgeReach = 2;
 
+// The Linux assistant and the 64-bit Windows one run with one set of
+// switches, each writing its page to a file of its own (the Windows one
+// given its path the Windows way).
+struct AssistantRuns {
+    ProgramResult onLinux;
+    ProgramResult onWindows;
+};
+
+AssistantRuns RunBothAssistants(const std::vector<std::string>& switches, const std::string& linuxPage,
+                                const std::string& windowsPage,
+                                const std::map<std::string, std::string>& environment = {})
+{
+    std::vector<std::string> linuxRun = {ELIPASSIST, LIMPACK, "/p=" + linuxPage};
+    std::vector<std::string> windowsRun = {WindowsPath(kWin64 + "elipassist64.exe"),
+                                           WindowsPath(kWin64 + "limpack64.dll"), "/p=" + WindowsPath(windowsPage)};
+    linuxRun.insert(linuxRun.end(), switches.begin(), switches.end());
+    windowsRun.insert(windowsRun.end(), switches.begin(), switches.end());
+    return {RunProgram(linuxRun, environment), RunWindows64(windowsRun, environment)};
+}
+
 TEST(WindowsModules, ThePluginLibraryExportsExactlyItsThreeNames)
 {
     const ProgramResult dump = RunProgram({"/usr/bin/x86_64-w64-mingw32-objdump", "-p", kWin64 + "limpack64.dll"});
@@ -174,16 +194,10 @@ TEST(WindowsAssistant, PagesCarryTheLinuxPagesRecord)
         }
         std::vector<std::string> common = {"/s=Wine 01", "/n=SN0042", "/j=Extra text"};
         common.insert(common.end(), c.switches.begin(), c.switches.end());
-        std::vector<std::string> linuxRun = {ELIPASSIST, LIMPACK, "/p=" + linuxDir.file("page.lim")};
-        std::vector<std::string> windowsRun = {WindowsPath(kWin64 + "elipassist64.exe"),
-                                               WindowsPath(kWin64 + "limpack64.dll"),
-                                               "/p=" + WindowsPath(windowsDir.file("page.lim"))};
-        linuxRun.insert(linuxRun.end(), common.begin(), common.end());
-        windowsRun.insert(windowsRun.end(), common.begin(), common.end());
-        const ProgramResult onLinux = RunProgram(linuxRun, {{"KORAL_LIM_TEST", ""}});
-        const ProgramResult onWindows = RunWindows64(windowsRun, {{"KORAL_LIM_TEST", ""}});
-        ASSERT_EQ(onLinux.exitCode, 0) << onLinux.err;
-        ASSERT_EQ(onWindows.exitCode, 0) << onWindows.err;
+        const AssistantRuns runs = RunBothAssistants(common, linuxDir.file("page.lim"), windowsDir.file("page.lim"),
+                                                     {{"KORAL_LIM_TEST", ""}});
+        ASSERT_EQ(runs.onLinux.exitCode, 0) << runs.onLinux.err;
+        ASSERT_EQ(runs.onWindows.exitCode, 0) << runs.onWindows.err;
 
         const std::string patternList = c.patternList ? linuxDir.file("Qvxlim.xml") : "";
         const nlohmann::json record = ReadRecord(windowsDir.file("page.lim"), patternList);
@@ -212,16 +226,9 @@ TEST(WindowsAssistant, TheRecordCarriesTheAdapterAndUserWineReports)
     ::unsetenv("KORAL_LIM_TEST");
     TempDir dir;
     const std::vector<std::string> switches = {"/m=12", "/d=1", "/w=2400", "/h=3000"};
-    std::vector<std::string> linuxRun = {ELIPASSIST, LIMPACK, "/p=" + dir.file("linux.lim")};
-    std::vector<std::string> windowsRun = {WindowsPath(kWin64 + "elipassist64.exe"),
-                                           WindowsPath(kWin64 + "limpack64.dll"),
-                                           "/p=" + WindowsPath(dir.file("windows.lim"))};
-    linuxRun.insert(linuxRun.end(), switches.begin(), switches.end());
-    windowsRun.insert(windowsRun.end(), switches.begin(), switches.end());
-    const ProgramResult onLinux = RunProgram(linuxRun);
-    const ProgramResult onWindows = RunWindows64(windowsRun);
-    ASSERT_EQ(onLinux.exitCode, 0) << onLinux.err;
-    ASSERT_EQ(onWindows.exitCode, 0) << onWindows.err;
+    const AssistantRuns runs = RunBothAssistants(switches, dir.file("linux.lim"), dir.file("windows.lim"));
+    ASSERT_EQ(runs.onLinux.exitCode, 0) << runs.onLinux.err;
+    ASSERT_EQ(runs.onWindows.exitCode, 0) << runs.onWindows.err;
 
     const nlohmann::json windowsRecord = ReadRecord(dir.file("windows.lim"), "");
     const nlohmann::json linuxRecord = ReadRecord(dir.file("linux.lim"), "");
@@ -240,16 +247,10 @@ TEST(WindowsAssistant, TheTextsTakeTheSystemsBestFitOnWindowsAndQuestionMarksOnL
     TempDir dir;
     const std::string text = "\xC4\x80\xC5\x81\xE2\x88\x92x \xE6\x97\xA5";  // A and L of other scripts, minus, CJK
     const std::vector<std::string> switches = {"/m=12", "/d=1", "/w=2400", "/h=3000", "/s=" + text, "/j=" + text};
-    std::vector<std::string> linuxRun = {ELIPASSIST, LIMPACK, "/p=" + dir.file("linux.lim")};
-    std::vector<std::string> windowsRun = {WindowsPath(kWin64 + "elipassist64.exe"),
-                                           WindowsPath(kWin64 + "limpack64.dll"),
-                                           "/p=" + WindowsPath(dir.file("windows.lim"))};
-    linuxRun.insert(linuxRun.end(), switches.begin(), switches.end());
-    windowsRun.insert(windowsRun.end(), switches.begin(), switches.end());
-    const std::map<std::string, std::string> environment = {{"KORAL_LIM_TEST", ""}, {"LIM_ANSI_CODEPAGE", "1252"}};
-    ASSERT_EQ(RunProgram(linuxRun, environment).exitCode, 0);
-    const ProgramResult onWindows = RunWindows64(windowsRun, environment);
-    ASSERT_EQ(onWindows.exitCode, 0) << onWindows.err;
+    const AssistantRuns runs = RunBothAssistants(switches, dir.file("linux.lim"), dir.file("windows.lim"),
+                                                 {{"KORAL_LIM_TEST", ""}, {"LIM_ANSI_CODEPAGE", "1252"}});
+    ASSERT_EQ(runs.onLinux.exitCode, 0) << runs.onLinux.err;
+    ASSERT_EQ(runs.onWindows.exitCode, 0) << runs.onWindows.err;
 
     const nlohmann::json windowsRecord = ReadRecord(dir.file("windows.lim"), "");
     const nlohmann::json linuxRecord = ReadRecord(dir.file("linux.lim"), "");
