@@ -2,14 +2,20 @@
 // its own. Usage: elipassist64 PLUGIN [switches]; see the README.
 #include "assistant/AssistantRun.h"
 #include "platform/io/PendingFiles.h"
+#include "platform/system/ConsoleText.h"
 #include "platform/system/ProgramArguments.h"
 
-#include <iostream>
+#include <sstream>
 
 int main(int argc, char** argv)
 {
     // An interrupted run leaves no temporary pattern file behind.
     Tess::Platform::removePendingFilesOnInterrupt();
     const Tess::Platform::ProgramArguments arguments(argc, argv);
-    return RunAssistant(arguments.count(), arguments.values(), std::cerr);
+    // The one line naming a failure reaches the reader in the characters it
+    // was written in (a console on Windows shows another code page).
+    std::ostringstream err;
+    const int exitCode = RunAssistant(arguments.count(), arguments.values(), err);
+    Tess::Platform::writeStandardError(err.str());
+    return exitCode;
 }
