@@ -3,8 +3,10 @@
 #include "patternformat/PatternFileFormat.h"
 #include "platform/io/FileRead.h"
 #include "tools/imagefile/ImageDecoding.h"
+#include "tools/imagefile/JpegFile.h"
 #include "tools/imagefile/NetpbmFile.h"
 #include "tools/imagefile/PngFile.h"
+#include "tools/imagefile/TiffFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,9 +38,7 @@ struct OtherFormat {
     const char* name;
 };
 constexpr OtherFormat kOtherFormats[] = {
-    {"P3", 2, "PPM (P3)"},         {"P6", 2, "PPM (P6)"},           {"P7", 2, "PAM (P7)"},
-    {"\xFF\xD8\xFF", 3, "JPEG"},   {"II*\0", 4, "TIFF"},            {"MM\0*", 4, "TIFF"},
-    {"GIF8", 4, "GIF"},            {"BM", 2, "BMP"},
+    {"P3", 2, "PPM (P3)"}, {"P6", 2, "PPM (P6)"}, {"P7", 2, "PAM (P7)"}, {"GIF8", 4, "GIF"}, {"BM", 2, "BMP"},
 };
 
 // Largest file read whole: no limit of its own beyond what the address space
@@ -77,11 +77,15 @@ PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::ui
         return ParsePbm(bytes, size, bytes[1] == '1', leastSide);
     if (StartsWith(bytes, size, "P2", 2) || StartsWith(bytes, size, "P5", 2))
         return ParsePgm(bytes, size, bytes[1] == '2', leastSide);
+    if (StartsLike(bytes, size, "\xFF\xD8\xFF", 3))
+        return ParseJpeg(bytes, size, leastSide);
+    if (StartsLike(bytes, size, "II*\0", 4) || StartsLike(bytes, size, "MM\0*", 4))
+        return ParseTiff(bytes, size, leastSide);
     for (const OtherFormat& other : kOtherFormats)
         if (StartsWith(bytes, size, other.signature, other.length))
             throw PatternFileError(std::string("unsupported image: ") + other.name +
-                                   "; only pattern files, PNG, PBM and PGM are read");
-    throw PatternFileError("unsupported image: not a pattern file, PNG, PBM or PGM");
+                                   "; only pattern files, PNG, PBM, PGM, JPEG and TIFF are read");
+    throw PatternFileError("unsupported image: not a pattern file, PNG, PBM, PGM, JPEG or TIFF");
 }
 
 PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide)

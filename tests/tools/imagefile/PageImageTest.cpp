@@ -137,12 +137,13 @@ TEST(PageImage, RefusesBadInputWithOneClearLine)
     };
     const Case cases[] = {
         {"", "image is empty"},
-        {"hello", "unsupported image: not a pattern file, PNG, PBM or PGM"},
-        {"P", "unsupported image: not a pattern file, PNG, PBM or PGM"},
-        {Bytes("P6 1 1 255\n\0\0\0"), "unsupported image: PPM (P6); only pattern files, PNG, PBM and PGM are read"},
-        {"GIF89a", "unsupported image: GIF; only pattern files, PNG, PBM and PGM are read"},
-        {"\xFF\xD8\xFF\xE0", "unsupported image: JPEG; only pattern files, PNG, PBM and PGM are read"},
-        {Bytes("II*\0"), "unsupported image: TIFF; only pattern files, PNG, PBM and PGM are read"},
+        {"hello", "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG or TIFF"},
+        {"P", "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG or TIFF"},
+        {Bytes("P6 1 1 255\n\0\0\0"),
+         "unsupported image: PPM (P6); only pattern files, PNG, PBM, PGM, JPEG and TIFF are read"},
+        {"GIF89a", "unsupported image: GIF; only pattern files, PNG, PBM, PGM, JPEG and TIFF are read"},
+        {"\xFF\xD8\xFF\xE0", "JPEG: JPEG datastream contains no image"},
+        {Bytes("II*\0"), "TIFF: Cannot read TIFF header"},
 
         {"\x1BLI", "pattern file: file is truncated: 3 bytes, shorter than the 20-byte header"},
         {zeroWidthPattern, "pattern file: width 0 is not positive"},

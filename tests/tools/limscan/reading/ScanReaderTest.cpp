@@ -3,6 +3,7 @@
 // stretched, blurred, thresholded, JPEG-compressed, speckled, in grey and in
 // colour, at 600 dpi and at other resolutions), and the reasons a page that
 // does not read gives.
+#include "tools/MagickConvert.h"
 #include "tools/limscan/PageFixture.h"
 
 #include "patternformat/PageGeometry.h"
@@ -36,23 +37,6 @@ constexpr char kExtra[] = "Copy check";
 // symbol to lie in several blocks, small enough for ImageMagick to be quick.
 constexpr std::int32_t kScanWidth = 2400;
 constexpr std::int32_t kScanHeight = 3000;
-
-// Debian's ImageMagick 6 itself, not a wrapper earlier on the PATH.
-std::string ConvertProgram()
-{
-    return access("/usr/bin/convert-im6.q16", X_OK) == 0 ? "/usr/bin/convert-im6.q16" : "convert";
-}
-
-// Runs ImageMagick's convert on `input` with `operations`, writing `output`,
-// under the tests' resource policy (Debian's caps the pixel cache at 256 MiB).
-void Convert(const std::string& input, const std::vector<std::string>& operations, const std::string& output)
-{
-    std::vector<std::string> arguments{ConvertProgram(), "-limit", "memory", "2GiB", "-limit", "map", "4GiB", input};
-    arguments.insert(arguments.end(), operations.begin(), operations.end());
-    arguments.push_back(output);
-    const ProgramResult result = RunProgram(arguments, {{"MAGICK_CONFIGURE_PATH", MAGICK_POLICY_DIR}});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-}
 
 class ScanFixture : public PageFixture {
 protected:

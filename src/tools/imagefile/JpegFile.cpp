@@ -1,0 +1,105 @@
+#include "tools/imagefile/JpegFile.h"
+
+#include "tools/imagefile/ImageDecoding.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+constexpr char kFormat[] = "JPEG";
+
+// libjpeg reports a fatal error by calling error_exit, which must not
+// return: it jumps back to the decoding function with the message kept.
+struct JpegErrors {
+    jpeg_error_mgr manager{};
+    std::jmp_buf back{};
+    char message[JMSG_LENGTH_MAX] = {};
+    bool truncated = false;  // a warning that the data ended before the image
+};
+
+void ExitWithError(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->back, 1);
+}
+
+// Warnings (level -1) let the decoder go on; the one that says the data ended
+// early makes the image a failure, as a missing part would otherwise read as
+// grey. Trace messages are dropped.
+void NoteMessage(j_common_ptr info, int level)
+{
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        errors->truncated = true;
+}
+
+// The decoder's state and what it decodes into, released however decoding
+// ends. Kept in one object whose address libjpeg holds, so that what changes
+// after the jump point is in memory when libjpeg jumps back.
+struct Decompressor {
+    jpeg_decompress_struct info{};
+    JpegErrors errors;
+    bool created = false;
+    std::unique_ptr<PatternImage> image;
+    std::vector<JSAMPLE> row;
+    ~Decompressor()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+} // namespace
+
+PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
+{
+    // Everything that outlives a jump back to here is made before the jump
+    // point, so no destructor is skipped.
+    Decompressor jpeg;
+
+    jpeg.info.err = jpeg_std_error(&jpeg.errors.manager);
+    jpeg.errors.manager.error_exit = ExitWithError;
+    jpeg.errors.manager.emit_message = NoteMessage;
+    if (setjmp(jpeg.errors.back) != 0)
+        FailImage(kFormat, jpeg.errors.message);
+    jpeg_create_decompress(&jpeg.info);
+    jpeg.created = true;
+    jpeg.info.mem->max_memory_to_use = static_cast<long>(kMaxJpegDecoderBytes);
+    jpeg_mem_src(&jpeg.info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&jpeg.info, TRUE);
+    if (jpeg.errors.truncated)
+        FailImage(kFormat, "truncated data");
+
+    const std::uint64_t widthPx = jpeg.info.image_width, heightPx = jpeg.info.image_height;
+    CheckImagePixels(kFormat, widthPx, heightPx, leastSide);
+    const J_COLOR_SPACE space = jpeg.info.jpeg_color_space;
+    if (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB)
+        FailImage(kFormat, space == JCS_CMYK || space == JCS_YCCK ? "CMYK images are not read"
+                                                                   : "the image's colour space is not read");
+    jpeg.info.out_color_space = JCS_GRAYSCALE;
+    jpeg.image = std::make_unique<PatternImage>(NewWhiteImage(kFormat, widthPx, heightPx));
+    jpeg.row.resize(static_cast<std::size_t>(widthPx));
+
+    jpeg_start_decompress(&jpeg.info);
+    while (jpeg.info.output_scanline < jpeg.info.output_height) {
+        const auto y = static_cast<std::int32_t>(jpeg.info.output_scanline);
+        JSAMPROW rows[] = {jpeg.row.data()};
+        if (jpeg_read_scanlines(&jpeg.info, rows, 1) != 1)
+            break;
+        for (std::size_t x = 0; x < jpeg.row.size(); ++x)
+            if (jpeg.row[x] < 128)
+                jpeg.image->setBlack(static_cast<std::int32_t>(x), y, true);
+    }
+    if (jpeg.errors.truncated)
+        FailImage(kFormat, "truncated data");
+    jpeg_finish_decompress(&jpeg.info);
+    return std::move(*jpeg.image);
+}

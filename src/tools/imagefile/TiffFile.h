@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tools/patternfile/PatternFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// TIFF files (the first page: any bit depth, photometric and compression
+// libtiff reads, 1-bit CCITT G4 scans among them) read into a 1-bit page:
+// alpha laid over white paper, luminance 0.2126 R + 0.7152 G + 0.0722 B, then
+// black where it is below 128, white otherwise, as for PNG. The page is
+// decoded whole as 8-bit RGBA, so images of more than kMaxTiffPixels are
+// refused from their header; libtiff's single allocations are held to the
+// same size. Never reads outside [bytes, bytes + size). Throws
+// PatternFileError with one line "TIFF: ...", libtiff's own reason where it
+// gives one.
+PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);
+
+// The largest TIFF page read: 1 GiB as RGBA (an A4 page at 1200 dpi is half of it).
+constexpr std::uint64_t kMaxTiffPixels = std::uint64_t{1} << 28;
