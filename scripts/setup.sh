@@ -29,8 +29,8 @@ main=(
   cmake g++ make pkg-config
   zlib1g-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2
   libpugixml-dev nlohmann-json3-dev
-  # limscan's scans as scanners deliver them: JPEG and TIFF.
-  libjpeg-dev libtiff-dev
+  # limscan's scans as scanners deliver them: JPEG, TIFF and PDF.
+  libjpeg-dev libtiff-dev libpoppler-cpp-dev
 )
 # limstamp (PDF reading and writing, print options), and the print system
 # it is a filter of: the scheduler and its clients, the filters around it
@@ -60,7 +60,7 @@ all=(
   # emulator that runs its programs on this 64-bit kernel.
   g++-multilib qemu-user
   zlib1g-dev:i386 libpng-dev:i386 libfreetype-dev:i386 libfontconfig-dev:i386 libpugixml-dev:i386
-  libjpeg-dev:i386 libtiff-dev:i386
+  libjpeg-dev:i386 libtiff-dev:i386 libpoppler-cpp-dev:i386
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   # bench/run.sh: timings, peak memory and the results table.
   hyperfine time python3

@@ -16,5 +16,5 @@ public:
     ComApartment& operator=(const ComApartment&) = delete;
 
 private:
-    bool initialised_ = false;
+    [[maybe_unused]] bool initialised_ = false;  // whether this object set it up (Windows)
 };

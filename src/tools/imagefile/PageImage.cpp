@@ -5,6 +5,7 @@
 #include "tools/imagefile/ImageDecoding.h"
 #include "tools/imagefile/JpegFile.h"
 #include "tools/imagefile/NetpbmFile.h"
+#include "tools/imagefile/PdfFile.h"
 #include "tools/imagefile/PngFile.h"
 #include "tools/imagefile/TiffFile.h"
 
@@ -81,11 +82,13 @@ PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::ui
         return ParseJpeg(bytes, size, leastSide);
     if (StartsLike(bytes, size, "II*\0", 4) || StartsLike(bytes, size, "MM\0*", 4))
         return ParseTiff(bytes, size, leastSide);
+    if (StartsLike(bytes, size, "%PDF-", 5))
+        return ParsePdf(bytes, size, leastSide);
     for (const OtherFormat& other : kOtherFormats)
         if (StartsWith(bytes, size, other.signature, other.length))
             throw PatternFileError(std::string("unsupported image: ") + other.name +
-                                   "; only pattern files, PNG, PBM, PGM, JPEG and TIFF are read");
-    throw PatternFileError("unsupported image: not a pattern file, PNG, PBM, PGM, JPEG or TIFF");
+                                   "; only pattern files, PNG, PBM, PGM, JPEG, TIFF and PDF are read");
+    throw PatternFileError("unsupported image: not a pattern file, PNG, PBM, PGM, JPEG, TIFF or PDF");
 }
 
 PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide)

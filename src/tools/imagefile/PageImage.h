@@ -8,8 +8,8 @@
 
 // Input of a page to read the tracking data from: a pattern file as the
 // renderer writes it, or a scan or rendering of the page saved as PNG, PBM,
-// PGM, JPEG or TIFF. The format is told by the first bytes, not by the file
-// name:
+// PGM, JPEG, TIFF or PDF. The format is told by the first bytes, not by the
+// file name:
 //
 //   0x1B "LIM"       pattern file, read as it stands
 //   0x89 "PNG" ...   PNG of any colour type and bit depth, interlaced or not
@@ -19,6 +19,7 @@
 //   "P2", "P5"       PGM, plain or raw, maxval 1 to 65535 (NetpbmFile.h)
 //   0xFF 0xD8 0xFF   JPEG, grey, YCbCr or RGB (JpegFile.h)
 //   "II*\0", "MM\0*" TIFF, its first page (TiffFile.h)
+//   "%PDF-"          PDF, its first page drawn at 600 dpi (PdfFile.h)
 //
 // Anything but a pattern file is reduced to one bit a pixel: black where the
 // luminance is below half of full scale (for PGM, where 2 x sample < maxval;
@@ -38,7 +39,7 @@
 // naming the format and what is wrong, e.g. "PNG: truncated data",
 // "PBM: width missing", "PGM: sample 300 exceeds maxval 255",
 // "pattern file: file is truncated: 30 of 36 bytes", or
-// "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG or TIFF". Safe to call from
+// "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG, TIFF or PDF". Safe to call from
 // several threads at once on different inputs.
 // An image with a side shorter than `leastSide` is refused before it is
 // made ("FORMAT: image of W x H pixels is too small: ...").

@@ -137,11 +137,11 @@ TEST(PageImage, RefusesBadInputWithOneClearLine)
     };
     const Case cases[] = {
         {"", "image is empty"},
-        {"hello", "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG or TIFF"},
-        {"P", "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG or TIFF"},
+        {"hello", "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG, TIFF or PDF"},
+        {"P", "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG, TIFF or PDF"},
         {Bytes("P6 1 1 255\n\0\0\0"),
-         "unsupported image: PPM (P6); only pattern files, PNG, PBM, PGM, JPEG and TIFF are read"},
-        {"GIF89a", "unsupported image: GIF; only pattern files, PNG, PBM, PGM, JPEG and TIFF are read"},
+         "unsupported image: PPM (P6); only pattern files, PNG, PBM, PGM, JPEG, TIFF and PDF are read"},
+        {"GIF89a", "unsupported image: GIF; only pattern files, PNG, PBM, PGM, JPEG, TIFF and PDF are read"},
         {"\xFF\xD8\xFF\xE0", "JPEG: JPEG datastream contains no image"},
         {Bytes("II*\0"), "TIFF: Cannot read TIFF header"},
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -25,15 +28,38 @@ PatternImage Squares()
     return page;
 }
 
-bool SamePixels(const PatternImage& a, const PatternImage& b)
+// Where two pages differ first ("" where they do not): their sizes, or the
+// first pixel, row by row.
+std::string FirstDifference(const PatternImage& a, const PatternImage& b)
 {
     if (a.widthPx() != b.widthPx() || a.heightPx() != b.heightPx())
-        return false;
+        return std::to_string(a.widthPx()) + " x " + std::to_string(a.heightPx()) + " against " +
+               std::to_string(b.widthPx()) + " x " + std::to_string(b.heightPx());
     for (std::int32_t y = 0; y < a.heightPx(); ++y)
         for (std::int32_t x = 0; x < a.widthPx(); ++x)
             if (a.isBlack(x, y) != b.isBlack(x, y))
-                return false;
-    return true;
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return "";
+}
+
+// Pixels of `drawn` that match no pixel of `page` within one pixel of their
+// place, across or down: a renderer's image scaling may take a column or a
+// row twice or leave one out where the image's pixels meet the page's.
+std::size_t PixelsFurtherThanOne(const PatternImage& drawn, const PatternImage& page)
+{
+    std::size_t count = 0;
+    for (std::int32_t y = 0; y < drawn.heightPx(); ++y)
+        for (std::int32_t x = 0; x < drawn.widthPx(); ++x) {
+            bool near = false;
+            for (std::int32_t dy = -1; dy <= 1 && !near; ++dy)
+                for (std::int32_t dx = -1; dx <= 1 && !near; ++dx) {
+                    const std::int32_t px = x + dx, py = y + dy;
+                    near = px >= 0 && py >= 0 && px < page.widthPx() && py < page.heightPx() &&
+                           page.isBlack(px, py) == drawn.isBlack(x, y);
+                }
+            count += near ? 0 : 1;
+        }
+    return count;
 }
 
 // The message ReadPageImage gives for a file, or "" when it reads it.
@@ -70,7 +96,7 @@ TEST(ScannerFiles, JpegAndTiffOfEveryKindScannersWriteGiveThePagesPixels)
         SCOPED_TRACE(c.file);
         Convert(dir.file("page.png"), c.operations, dir.file(c.file));
         EXPECT_EQ(ReadError(dir.file(c.file)), "");
-        EXPECT_TRUE(SamePixels(ReadPageImage(dir.file(c.file)), page));
+        EXPECT_EQ(FirstDifference(ReadPageImage(dir.file(c.file)), page), "");
     }
 }
 
@@ -129,6 +155,119 @@ TEST(ScannerFiles, LimscanReadsTheRecordFromJpegAndTiffScans)
         ASSERT_EQ(read.exitCode, 0) << read.err;
         EXPECT_EQ(nlohmann::json::parse(read.out).value("tracking_text", ""), "Scan 07");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A scan-to-PDF file as scanners write it: each page one 1-bit image of the
+// page at `dpi`, Flate-compressed, filling the page. `pages` pages, all the
+// same image.
+std::string ScanToPdf(const PatternImage& scan, int dpi, int pages = 1)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(scan.widthPx() + 7) / 8;
+    std::string raw(rowBytes * static_cast<std::size_t>(scan.heightPx()), '\0');
+    for (std::int32_t y = 0; y < scan.heightPx(); ++y)
+        for (std::int32_t x = 0; x < scan.widthPx(); ++x)
+            if (!scan.isBlack(x, y))  // DeviceGray at one bit: 1 is white
+                raw[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) / 8] |=
+                    static_cast<char>(0x80 >> (x % 8));
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+
+    const double widthPt = scan.widthPx() * 72.0 / dpi, heightPt = scan.heightPx() * 72.0 / dpi;
+    std::vector<std::string> objects;  // object i + 1
+    std::string kids;
+    for (int p = 0; p < pages; ++p)
+        kids += std::to_string(4 + 2 * p) + " 0 R ";
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.push_back("<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "] >>");
+    objects.push_back("<< /Type /XObject /Subtype /Image /Width " + std::to_string(scan.widthPx()) + " /Height " +
+                      std::to_string(scan.heightPx()) + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter " +
+                      "/FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+                      "\nendstream");
+    char size[128];
+    std::snprintf(size, sizeof size, "%.4f 0 0 %.4f 0 0 cm", widthPt, heightPt);
+    const std::string content = std::string("q ") + size + " /Im Do Q";
+    for (int p = 0; p < pages; ++p) {
+        char box[128];
+        std::snprintf(box, sizeof box, "[0 0 %.4f %.4f]", widthPt, heightPt);
+        objects.push_back(std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") + box +
+                          " /Resources << /XObject << /Im 3 0 R >> >> /Contents " + std::to_string(5 + 2 * p) +
+                          " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+TEST(ScannerFiles, AScanToPdfFileGivesItsFirstPageAtThePatternsResolution)
+{
+    TempDir dir;
+    const PatternImage page = Squares();
+    WriteFileBytes(dir.file("scan.pdf"), ScanToPdf(page, 600));
+    WriteFileBytes(dir.file("scan300.pdf"), ScanToPdf(page, 300));
+    WriteFileBytes(dir.file("thousand.pdf"), ScanToPdf(page, 600, 1000));
+    // Drawn, not copied: within a pixel of the page.
+    for (const char* file : {"scan.pdf", "thousand.pdf"}) {
+        SCOPED_TRACE(file);
+        const PatternImage drawn = ReadPageImage(dir.file(file));
+        ASSERT_EQ(drawn.widthPx(), page.widthPx());
+        ASSERT_EQ(drawn.heightPx(), page.heightPx());
+        EXPECT_EQ(PixelsFurtherThanOne(drawn, page), 0u);
+    }
+    // A 300-dpi scan comes out twice as large, each pixel a square of four.
+    const PatternImage enlarged = ReadPageImage(dir.file("scan300.pdf"));
+    ASSERT_EQ(enlarged.widthPx(), 2 * page.widthPx());
+    ASSERT_EQ(enlarged.heightPx(), 2 * page.heightPx());
+    bool same = true;
+    for (std::int32_t y = 0; y < enlarged.heightPx(); ++y)
+        for (std::int32_t x = 0; x < enlarged.widthPx(); ++x)
+            same = same && enlarged.isBlack(x, y) == page.isBlack(x / 2, y / 2);
+    EXPECT_TRUE(same);
+
+    const std::string pdf = ReadFileBytes(dir.file("scan.pdf"));
+    WriteFileBytes(dir.file("short.pdf"), pdf.substr(0, 9));
+    WriteFileBytes(dir.file("empty.pdf"), "%PDF-1.4\n%%EOF\n");
+    for (const char* bad : {"short.pdf", "empty.pdf"}) {
+        SCOPED_TRACE(bad);
+        const std::string error = ReadError(dir.file(bad));
+        EXPECT_EQ(error.rfind("PDF: ", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+// The record from a page given as a scan-to-PDF file of its 600-dpi image.
+TEST(ScannerFiles, LimscanReadsTheRecordFromAScanToPdfFile)
+{
+    TempDir dir;
+    const std::string page = dir.file("page.lim");
+    ASSERT_EQ(RunProgram({ELIPASSIST, LIMPACK, "/m=12", "/d=1", "/w=1800", "/h=2400", "/s=Scan 08", "/p=" + page},
+                         {{"KORAL_LIM_TEST", ""}})
+                  .exitCode,
+              0);
+    WriteFileBytes(dir.file("scan.pdf"), ScanToPdf(ReadPageImage(page), 600));
+    const ProgramResult read = RunProgram({LIMSCAN, dir.file("scan.pdf")});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(nlohmann::json::parse(read.out).value("tracking_text", ""), "Scan 08");
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tools/patternfile/PatternFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// PDF files (a scan-to-PDF file, a printed document) read into a 1-bit page:
+// the first page rendered by poppler at kPdfRenderDpi in 8-bit grey without
+// anti-aliasing, then black where it is below 128, white otherwise, as for
+// PNG. A scan held at a lower resolution comes out enlarged, which the reader
+// measures as it measures any scan. A page that would render to more than
+// kMaxImagePixels (ImageDecoding.h) is refused before it is drawn. Throws
+// PatternFileError with one line "PDF: ...", poppler's own reason where it
+// gives one.
+PatternImage ParsePdf(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);
+
+// The resolution a PDF page is drawn at: the pattern's own.
+constexpr double kPdfRenderDpi = 600.0;
