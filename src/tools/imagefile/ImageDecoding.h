@@ -3,6 +3,7 @@
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -31,3 +32,11 @@ void CheckImagePixels(const char* format, std::uint64_t widthPx, std::uint64_t h
 // An all-white page of a size CheckImagePixels() has passed; refuses
 // (FailImage) when there is no memory for it.
 PatternImage NewWhiteImage(const char* format, std::uint64_t widthPx, std::uint64_t heightPx);
+
+// Where the readers of files of several pages (PDF, TIFF) hand each page, in
+// order; it returns false when it wants no more.
+using PageSink = std::function<bool(PatternImage&& page)>;
+
+// The most pages read from one file: a file of more is refused before its
+// first page is drawn, so that a read's time stays bounded.
+constexpr int kMaxPagesPerFile = 100;

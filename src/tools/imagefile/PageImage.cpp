@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -29,6 +30,18 @@ bool StartsLike(const std::uint8_t* bytes, std::size_t size, const char* signatu
 bool StartsWith(const std::uint8_t* bytes, std::size_t size, const char* signature, std::size_t length)
 {
     return size >= length && std::memcmp(bytes, signature, length) == 0;
+}
+
+// The formats whose files may hold several pages, told by their first bytes
+// (or a shorter piece of them: a truncated file of that kind).
+bool LooksLikePdf(const std::uint8_t* bytes, std::size_t size)
+{
+    return StartsLike(bytes, size, "%PDF-", 5);
+}
+
+bool LooksLikeTiff(const std::uint8_t* bytes, std::size_t size)
+{
+    return StartsLike(bytes, size, "II*\0", 4) || StartsLike(bytes, size, "MM\0*", 4);
 }
 
 // Other image kinds, named in the refusal so that the user knows to convert.
@@ -80,9 +93,9 @@ PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::ui
         return ParsePgm(bytes, size, bytes[1] == '2', leastSide);
     if (StartsLike(bytes, size, "\xFF\xD8\xFF", 3))
         return ParseJpeg(bytes, size, leastSide);
-    if (StartsLike(bytes, size, "II*\0", 4) || StartsLike(bytes, size, "MM\0*", 4))
+    if (LooksLikeTiff(bytes, size))
         return ParseTiff(bytes, size, leastSide);
-    if (StartsLike(bytes, size, "%PDF-", 5))
+    if (LooksLikePdf(bytes, size))
         return ParsePdf(bytes, size, leastSide);
     for (const OtherFormat& other : kOtherFormats)
         if (StartsWith(bytes, size, other.signature, other.length))
@@ -91,20 +104,11 @@ PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::ui
     throw PatternFileError("unsupported image: not a pattern file, PNG, PBM, PGM, JPEG, TIFF or PDF");
 }
 
-PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide)
-{
-    // A pattern file is read straight into the page, without a copy of the whole file.
-    if (StartsWithPatternMagic(path)) {
-        try {
-            return ReadPatternFile(path, leastSide);
-        } catch (const PatternFileError& error) {
-            // Only the open and read failures name the file; the others get the format's prefix.
-            if (error.kind() != PatternFileError::Kind::Content)
-                throw;
-            FailImage("pattern file", error.what());
-        }
-    }
+namespace {
 
+// The file's bytes whole, for the readers of formats other than the pattern file.
+Tess::Platform::FileContents ReadWhole(const std::string& path)
+{
     Tess::Platform::FileContents contents;
     try {
         contents = Tess::Platform::readRegularFile(path.c_str(), kMaxFileBytes);
@@ -114,5 +118,47 @@ PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide)
     }
     if (!contents.wasRead())
         throw FileAccessError(path, contents.failure, contents.systemError, contents.error);
+    return contents;
+}
+
+// A pattern file read straight into the page, without a copy of the whole
+// file; nothing when the file is not one.
+std::optional<PatternImage> ReadIfPatternFile(const std::string& path, std::uint64_t leastSide)
+{
+    if (!StartsWithPatternMagic(path))
+        return std::nullopt;
+    try {
+        return ReadPatternFile(path, leastSide);
+    } catch (const PatternFileError& error) {
+        // Only the open and read failures name the file; the others get the format's prefix.
+        if (error.kind() != PatternFileError::Kind::Content)
+            throw;
+        FailImage("pattern file", error.what());
+    }
+}
+
+} // namespace
+
+PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide)
+{
+    if (std::optional<PatternImage> page = ReadIfPatternFile(path, leastSide))
+        return std::move(*page);
+    const Tess::Platform::FileContents contents = ReadWhole(path);
     return ParsePageImage(reinterpret_cast<const std::uint8_t*>(contents.bytes.data()), contents.bytes.size(), leastSide);
+}
+
+void ReadPageImages(const std::string& path, std::uint64_t leastSide, const PageSink& use)
+{
+    if (std::optional<PatternImage> page = ReadIfPatternFile(path, leastSide)) {
+        use(std::move(*page));
+        return;
+    }
+    const Tess::Platform::FileContents contents = ReadWhole(path);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(contents.bytes.data());
+    const std::size_t size = contents.bytes.size();
+    if (LooksLikePdf(bytes, size))
+        return ParsePdfPages(bytes, size, leastSide, use);
+    if (LooksLikeTiff(bytes, size))
+        return ParseTiffPages(bytes, size, leastSide, use);
+    use(ParsePageImage(bytes, size, leastSide));
 }

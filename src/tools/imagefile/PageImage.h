@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/imagefile/ImageDecoding.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstddef>
@@ -51,3 +52,10 @@ PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::ui
 // failure gives "cannot open PATH: REASON" (kind Open) or "cannot read PATH:
 // REASON" (kind Read), and only those name the file.
 PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide = 1);
+
+// Every page of the file at `path`, handed to `use` in order until it
+// returns false: the one page of every format but PDF and TIFF, whose pages
+// come each in turn (a file of more than kMaxPagesPerFile is refused before
+// its first). Throws as ReadPageImage does, "FORMAT: page N: ..." for a
+// later page that cannot be read.
+void ReadPageImages(const std::string& path, std::uint64_t leastSide, const PageSink& use);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <poppler/cpp/poppler-document.h>
@@ -36,7 +37,46 @@ void KeepMessage(const std::string& message, void*)
 
 } // namespace
 
-PatternImage ParsePdf(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
+namespace {
+
+// One page drawn into a 1-bit page.
+PatternImage DrawPage(const poppler::page& page, int number, std::uint64_t leastSide)
+{
+    const std::string which = "page " + std::to_string(number);
+    // The page's size as drawn, checked before the drawing is made.
+    const poppler::rectf box = page.page_rect(poppler::media_box);
+    const double scale = kPdfRenderDpi / kPointsPerInch;
+    const double widthPx = std::ceil(std::abs(box.width()) * scale), heightPx = std::ceil(std::abs(box.height()) * scale);
+    if (!(widthPx >= 1 && heightPx >= 1 && widthPx <= static_cast<double>(kMaxImageSide) &&
+          heightPx <= static_cast<double>(kMaxImageSide)))
+        FailImage(kFormat, which + ": its size cannot be drawn");
+    CheckImagePixels(kFormat, static_cast<std::uint64_t>(widthPx), static_cast<std::uint64_t>(heightPx), leastSide);
+
+    poppler::page_renderer renderer;
+    renderer.set_render_hints(0);  // no anti-aliasing: a dot stays a dot
+    renderer.set_image_format(poppler::image::format_gray8);
+    renderer.set_paper_color(0xFFFFFFFF);
+    const poppler::image drawn = renderer.render_page(&page, kPdfRenderDpi, kPdfRenderDpi);
+    if (!drawn.is_valid() || drawn.format() != poppler::image::format_gray8)
+        FailPdf((which + " cannot be drawn").c_str());
+
+    const auto width = static_cast<std::uint64_t>(drawn.width()), height = static_cast<std::uint64_t>(drawn.height());
+    CheckImagePixels(kFormat, width, height, leastSide);
+    PatternImage image = NewWhiteImage(kFormat, width, height);
+    const auto* rows = reinterpret_cast<const unsigned char*>(drawn.const_data());
+    for (std::uint64_t y = 0; y < height; ++y) {
+        const unsigned char* row = rows + y * static_cast<std::uint64_t>(drawn.bytes_per_row());
+        for (std::uint64_t x = 0; x < width; ++x)
+            if (row[x] < 128)
+                image.setBlack(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), true);
+    }
+    return image;
+}
+
+} // namespace
+
+void ParsePdfPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide,
+                   const std::function<bool(PatternImage&&)>& use)
 {
     static std::once_flag quiet;
     std::call_once(quiet, [] { poppler::set_debug_error_function(KeepMessage, nullptr); });
@@ -50,38 +90,27 @@ PatternImage ParsePdf(const std::uint8_t* bytes, std::size_t size, std::uint64_t
         FailPdf("not a PDF document that can be read");
     if (document->is_locked())
         FailImage(kFormat, "the document is encrypted");
-    if (document->pages() < 1)
+    const int pages = document->pages();
+    if (pages < 1)
         FailImage(kFormat, "the document has no page");
-    const std::unique_ptr<poppler::page> page(document->create_page(0));
-    if (!page)
-        FailPdf("the first page cannot be read");
-
-    // The page's size as drawn, checked before the drawing is made.
-    const poppler::rectf box = page->page_rect(poppler::media_box);
-    const double scale = kPdfRenderDpi / kPointsPerInch;
-    const double widthPx = std::ceil(std::abs(box.width()) * scale), heightPx = std::ceil(std::abs(box.height()) * scale);
-    if (!(widthPx >= 1 && heightPx >= 1 && widthPx <= static_cast<double>(kMaxImageSide) &&
-          heightPx <= static_cast<double>(kMaxImageSide)))
-        FailImage(kFormat, "the first page's size cannot be drawn");
-    CheckImagePixels(kFormat, static_cast<std::uint64_t>(widthPx), static_cast<std::uint64_t>(heightPx), leastSide);
-
-    poppler::page_renderer renderer;
-    renderer.set_render_hints(0);  // no anti-aliasing: a dot stays a dot
-    renderer.set_image_format(poppler::image::format_gray8);
-    renderer.set_paper_color(0xFFFFFFFF);
-    const poppler::image drawn = renderer.render_page(page.get(), kPdfRenderDpi, kPdfRenderDpi);
-    if (!drawn.is_valid() || drawn.format() != poppler::image::format_gray8)
-        FailPdf("the first page cannot be drawn");
-
-    const auto width = static_cast<std::uint64_t>(drawn.width()), height = static_cast<std::uint64_t>(drawn.height());
-    CheckImagePixels(kFormat, width, height, leastSide);
-    PatternImage image = NewWhiteImage(kFormat, width, height);
-    const auto* rows = reinterpret_cast<const unsigned char*>(drawn.const_data());
-    for (std::uint64_t y = 0; y < height; ++y) {
-        const unsigned char* row = rows + y * static_cast<std::uint64_t>(drawn.bytes_per_row());
-        for (std::uint64_t x = 0; x < width; ++x)
-            if (row[x] < 128)
-                image.setBlack(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), true);
+    if (pages > kMaxPagesPerFile)
+        FailImage(kFormat, std::to_string(pages) + " pages, more than the " + std::to_string(kMaxPagesPerFile) +
+                               " read from one file");
+    for (int index = 0; index < pages; ++index) {
+        const std::unique_ptr<poppler::page> page(document->create_page(index));
+        if (!page)
+            FailPdf(("page " + std::to_string(index + 1) + " cannot be read").c_str());
+        if (!use(DrawPage(*page, index + 1, leastSide)))
+            return;
     }
-    return image;
+}
+
+PatternImage ParsePdf(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
+{
+    std::optional<PatternImage> first;
+    ParsePdfPages(bytes, size, leastSide, [&first](PatternImage&& page) {
+        first.emplace(std::move(page));
+        return false;
+    });
+    return std::move(*first);
 }

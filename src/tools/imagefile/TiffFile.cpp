@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,40 @@ unsigned LuminanceOverWhite(std::uint32_t pixel)
 
 } // namespace
 
-PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
+namespace {
+
+// The page of the current directory.
+PatternImage ReadPage(TIFF* tiff, const MemoryStream& stream, int number, std::uint64_t leastSide)
+{
+    const std::string which = number > 1 ? "page " + std::to_string(number) + ": " : std::string();
+    std::uint32_t widthPx = 0, heightPx = 0;
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &widthPx) != 1 || TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &heightPx) != 1)
+        FailTiff(stream, (which + "no image size").c_str());
+    CheckImagePixels(kFormat, widthPx, heightPx, leastSide);
+    if (std::uint64_t{widthPx} * heightPx > kMaxTiffPixels)
+        FailImage(kFormat, which + "image of " + ImageSizeText(widthPx, heightPx) + " pixels is too large (more than " +
+                               std::to_string(kMaxTiffPixels) + " pixels)");
+    std::vector<std::uint32_t> raster;
+    try {
+        raster.resize(std::size_t{widthPx} * heightPx);
+    } catch (const std::bad_alloc&) {
+        FailImage(kFormat, which + "not enough memory for a " + ImageSizeText(widthPx, heightPx) + " image");
+    }
+    if (TIFFReadRGBAImageOriented(tiff, widthPx, heightPx, raster.data(), ORIENTATION_TOPLEFT, 1) != 1)
+        FailTiff(stream, (which + "the image data cannot be read").c_str());
+
+    PatternImage image = NewWhiteImage(kFormat, widthPx, heightPx);
+    for (std::uint32_t y = 0; y < heightPx; ++y)
+        for (std::uint32_t x = 0; x < widthPx; ++x)
+            if (LuminanceOverWhite(raster[std::size_t{y} * widthPx + x]) < 128)
+                image.setBlack(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), true);
+    return image;
+}
+
+} // namespace
+
+void ParseTiffPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide,
+                    const std::function<bool(PatternImage&&)>& use)
 {
     MemoryStream stream{bytes, size, 0, {}};
     const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
@@ -126,28 +160,24 @@ PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_
                                                                    UnmapNothing, options.get()));
     if (!tiff)
         FailTiff(stream, "not a TIFF file");
-
-    std::uint32_t widthPx = 0, heightPx = 0;
-    if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &widthPx) != 1 ||
-        TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &heightPx) != 1)
-        FailTiff(stream, "no image size");
-    CheckImagePixels(kFormat, widthPx, heightPx, leastSide);
-    if (std::uint64_t{widthPx} * heightPx > kMaxTiffPixels)
-        FailImage(kFormat, "image of " + ImageSizeText(widthPx, heightPx) + " pixels is too large (more than " +
-                               std::to_string(kMaxTiffPixels) + " pixels)");
-    std::vector<std::uint32_t> raster;
-    try {
-        raster.resize(std::size_t{widthPx} * heightPx);
-    } catch (const std::bad_alloc&) {
-        FailImage(kFormat, "not enough memory for a " + ImageSizeText(widthPx, heightPx) + " image");
+    const tdir_t pages = TIFFNumberOfDirectories(tiff.get());
+    if (pages > kMaxPagesPerFile)
+        FailImage(kFormat, std::to_string(pages) + " pages, more than the " + std::to_string(kMaxPagesPerFile) +
+                               " read from one file");
+    for (int number = 1;; ++number) {
+        if (!use(ReadPage(tiff.get(), stream, number, leastSide)) || number >= static_cast<int>(pages))
+            return;
+        if (TIFFReadDirectory(tiff.get()) != 1)
+            FailTiff(stream, ("page " + std::to_string(number + 1) + " cannot be read").c_str());
     }
-    if (TIFFReadRGBAImageOriented(tiff.get(), widthPx, heightPx, raster.data(), ORIENTATION_TOPLEFT, 1) != 1)
-        FailTiff(stream, "the image data cannot be read");
+}
 
-    PatternImage image = NewWhiteImage(kFormat, widthPx, heightPx);
-    for (std::uint32_t y = 0; y < heightPx; ++y)
-        for (std::uint32_t x = 0; x < widthPx; ++x)
-            if (LuminanceOverWhite(raster[std::size_t{y} * widthPx + x]) < 128)
-                image.setBlack(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), true);
-    return image;
+PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
+{
+    std::optional<PatternImage> first;
+    ParseTiffPages(bytes, size, leastSide, [&first](PatternImage&& page) {
+        first.emplace(std::move(page));
+        return false;
+    });
+    return std::move(*first);
 }

@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
-// TIFF files (the first page: any bit depth, photometric and compression
+// TIFF files (a page: any bit depth, photometric and compression
 // libtiff reads, 1-bit CCITT G4 scans among them) read into a 1-bit page:
 // alpha laid over white paper, luminance 0.2126 R + 0.7152 G + 0.0722 B, then
 // black where it is below 128, white otherwise, as for PNG. The page is
@@ -15,6 +16,12 @@
 // PatternFileError with one line "TIFF: ...", libtiff's own reason where it
 // gives one.
 PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);
+
+// Every page (directory) of the TIFF, each read as ParseTiff reads the first,
+// handed to `use` in order until it returns false. A file of more than
+// kMaxPagesPerFile pages (ImageDecoding.h) is refused before any is read.
+void ParseTiffPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide,
+                    const std::function<bool(PatternImage&&)>& use);
 
 // The largest TIFF page read: 1 GiB as RGBA (an A4 page at 1200 dpi is half of it).
 constexpr std::uint64_t kMaxTiffPixels = std::uint64_t{1} << 28;

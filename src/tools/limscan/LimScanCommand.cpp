@@ -15,10 +15,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr char kUsage[] = "usage: limscan [--model N --dark 0|1 | --patterns FILE] [--text] [--debug-png FILE] PAGE";
+constexpr char kUsage[] =
+    "usage: limscan [--model N --dark 0|1 | --patterns FILE] [--text] [--debug-png FILE] PAGE [PAGE...]";
 
 struct Options {
     std::optional<int> model;
@@ -26,7 +28,7 @@ struct Options {
     std::string patterns;
     bool text = false;
     std::string debugPng;
-    std::string page;
+    std::vector<std::string> pages;  // the files, in order
 };
 
 int ParseInt(const std::string& switchName, const char* value)
@@ -65,13 +67,13 @@ Options ParseOptions(int count, const char* const* arguments)
             options.debugPng = value();
         else if (!argument.empty() && argument[0] == '-')
             throw std::invalid_argument("unknown option " + std::string(argument));
-        else if (options.page.empty())
-            options.page = argument;
         else
-            throw std::invalid_argument("only one page can be read at a time");
+            options.pages.emplace_back(argument);
     }
-    if (options.page.empty())
+    if (options.pages.empty())
         throw std::invalid_argument("no page given");
+    if (!options.debugPng.empty() && options.pages.size() > 1)
+        throw std::invalid_argument("--debug-png draws the read of one file");
     if (!options.patterns.empty() && (options.model || options.dark))
         throw std::invalid_argument("--patterns cannot be combined with --model or --dark");
     if (options.model && (*options.model < 0 || *options.model >= kCatalogueModels))
@@ -170,6 +172,36 @@ void PrintText(const nlohmann::json& record, std::ostream& out)
 
 } // namespace
 
+namespace {
+
+// The outcome of one page: the exit code it stands for.
+int ReadOnePage(const Options& options, const std::vector<CellPair>& candidates, const PatternImage& image,
+                const std::string& file, int page, const std::string& prefix, std::ostream& out, std::ostream& err)
+{
+    ReadTrace trace;
+    const bool drawn = !options.debugPng.empty() && page == 1;
+    const TrackingRead read = ReadTracking(image, candidates, drawn ? &trace : nullptr);
+    if (drawn) {
+        // The trace of a page read turned back lies in the turned image.
+        const bool turned = read.orientation.quarterTurns != 0 || read.orientation.mirrored;
+        WriteDebugPicture(options.debugPng, turned ? TurnUpright(image, read.orientation) : image, trace);
+    }
+    if (!read.found) {
+        err << "limscan: " << prefix << "no tracking data found (" << read.failure << ")\n";
+        return kScanNotFound;
+    }
+    nlohmann::json record = Describe(read);
+    record["read"]["file"] = file;
+    record["read"]["page"] = page;
+    if (options.text)
+        PrintText(record, out);
+    else
+        out << record.dump() << "\n";
+    return kScanFound;
+}
+
+} // namespace
+
 int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::ostream& err)
 {
     Options options;
@@ -182,38 +214,31 @@ int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::
         return kScanBadInput;
     }
 
-    TrackingRead read;
-    std::optional<PatternImage> image;
-    ReadTrace trace;
-    try {
-        image.emplace(ReadPageImage(options.page, kLeastPageSidePx));
-        read = ReadTracking(*image, candidates, options.debugPng.empty() ? nullptr : &trace);
-    } catch (const PatternFileError& e) {
-        err << "limscan: " << options.page << ": " << e.what() << "\n";
-        return kScanBadInput;
-    } catch (const std::bad_alloc&) {
-        err << "limscan: " << options.page << ": the page is too large to read\n";
-        return kScanBadInput;
-    }
-    if (!options.debugPng.empty()) {
+    // Every page of every file in turn, one result each; the exit code is the
+    // worst of them (a file that cannot be read over a page without data).
+    int exitCode = kScanFound;
+    const bool several = options.pages.size() > 1;
+    for (const std::string& file : options.pages) {
+        int page = 0;
         try {
-            // The trace of a page read turned back lies in the turned image.
-            const bool turned = read.orientation.quarterTurns != 0 || read.orientation.mirrored;
-            WriteDebugPicture(options.debugPng, turned ? TurnUpright(*image, read.orientation) : *image, trace);
+            ReadPageImages(file, kLeastPageSidePx, [&](PatternImage&& image) {
+                ++page;
+                const std::string prefix =
+                    several || page > 1 ? file + (page > 1 ? " page " + std::to_string(page) : "") + ": " : "";
+                exitCode = std::max(exitCode, ReadOnePage(options, candidates, image, file, page, prefix, out, err));
+                return true;
+            });
+        } catch (const PatternFileError& e) {
+            err << "limscan: " << file << ": " << e.what() << "\n";
+            exitCode = kScanBadInput;
+        } catch (const std::bad_alloc&) {
+            err << "limscan: " << file << ": the page is too large to read\n";
+            exitCode = kScanBadInput;
         } catch (const std::exception& e) {
+            // The debug picture could not be written.
             err << "limscan: " << e.what() << "\n";
-            return kScanBadInput;
+            exitCode = kScanBadInput;
         }
     }
-    if (!read.found) {
-        err << "limscan: no tracking data found (" << read.failure << ")\n";
-        return kScanNotFound;
-    }
-
-    const nlohmann::json record = Describe(read);
-    if (options.text)
-        PrintText(record, out);
-    else
-        out << record.dump() << "\n";
-    return kScanFound;
+    return exitCode;
 }

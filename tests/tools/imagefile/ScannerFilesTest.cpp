@@ -227,13 +227,10 @@ TEST(ScannerFiles, AScanToPdfFileGivesItsFirstPageAtThePatternsResolution)
     WriteFileBytes(dir.file("scan300.pdf"), ScanToPdf(page, 300));
     WriteFileBytes(dir.file("thousand.pdf"), ScanToPdf(page, 600, 1000));
     // Drawn, not copied: within a pixel of the page.
-    for (const char* file : {"scan.pdf", "thousand.pdf"}) {
-        SCOPED_TRACE(file);
-        const PatternImage drawn = ReadPageImage(dir.file(file));
-        ASSERT_EQ(drawn.widthPx(), page.widthPx());
-        ASSERT_EQ(drawn.heightPx(), page.heightPx());
-        EXPECT_EQ(PixelsFurtherThanOne(drawn, page), 0u);
-    }
+    const PatternImage drawn = ReadPageImage(dir.file("scan.pdf"));
+    ASSERT_EQ(drawn.widthPx(), page.widthPx());
+    ASSERT_EQ(drawn.heightPx(), page.heightPx());
+    EXPECT_EQ(PixelsFurtherThanOne(drawn, page), 0u);
     // A 300-dpi scan comes out twice as large, each pixel a square of four.
     const PatternImage enlarged = ReadPageImage(dir.file("scan300.pdf"));
     ASSERT_EQ(enlarged.widthPx(), 2 * page.widthPx());
@@ -253,6 +250,8 @@ TEST(ScannerFiles, AScanToPdfFileGivesItsFirstPageAtThePatternsResolution)
         EXPECT_EQ(error.rfind("PDF: ", 0), 0u) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+    // A read's time stays bounded: a file of too many pages is refused whole.
+    EXPECT_EQ(ReadError(dir.file("thousand.pdf")), "PDF: 1000 pages, more than the 100 read from one file");
 }
 
 // The record from a page given as a scan-to-PDF file of its 600-dpi image.
@@ -268,6 +267,49 @@ TEST(ScannerFiles, LimscanReadsTheRecordFromAScanToPdfFile)
     const ProgramResult read = RunProgram({LIMSCAN, dir.file("scan.pdf")});
     ASSERT_EQ(read.exitCode, 0) << read.err;
     EXPECT_EQ(nlohmann::json::parse(read.out).value("tracking_text", ""), "Scan 08");
+}
+
+// Several files, and every page of a PDF and of a TIFF: one line each, in
+// order, naming its file and page; a file that cannot be read is named and
+// the exit code is the worst of all.
+TEST(ScannerFiles, LimscanReadsEveryPageOfEveryFileOneLineEach)
+{
+    TempDir dir;
+    std::vector<std::string> texts = {"Page one", "Page two", "Page three"};
+    std::vector<PatternImage> pages;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string page = dir.file("page" + std::to_string(i) + ".lim");
+        ASSERT_EQ(RunProgram({ELIPASSIST, LIMPACK, "/m=12", "/d=1", "/w=1200", "/h=1600", "/s=" + texts[i], "/p=" + page},
+                             {{"KORAL_LIM_TEST", ""}})
+                      .exitCode,
+                  0);
+        pages.push_back(ReadPageImage(page));
+        WriteMonoPng(dir.file("page" + std::to_string(i) + ".png"), pages.back());
+    }
+    // A PDF of the three pages, and a TIFF of the last two.
+    std::string pdf = ScanToPdf(pages[0], 600, 1);
+    WriteFileBytes(dir.file("one.pdf"), pdf);
+    Convert(dir.file("page1.png"), {dir.file("page2.png"), "-compress", "Group4"}, dir.file("two.tif"));
+    WriteFileBytes(dir.file("broken.jpg"), "\xFF\xD8\xFF");
+
+    const ProgramResult read = RunProgram({LIMSCAN, dir.file("two.tif"), dir.file("broken.jpg"), dir.file("one.pdf")});
+    EXPECT_EQ(read.exitCode, 2) << read.err;
+    const std::vector<std::string> lines = OutputLines(read.out);
+    ASSERT_EQ(lines.size(), 3u) << read.out << read.err;
+    const struct {
+        std::string file;
+        int page;
+        std::string text;
+    } expected[] = {{dir.file("two.tif"), 1, "Page two"}, {dir.file("two.tif"), 2, "Page three"},
+                    {dir.file("one.pdf"), 1, "Page one"}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const nlohmann::json record = nlohmann::json::parse(lines[i]);
+        EXPECT_EQ(record["read"].value("file", ""), expected[i].file);
+        EXPECT_EQ(record["read"].value("page", 0), expected[i].page);
+        EXPECT_EQ(record.value("tracking_text", ""), expected[i].text);
+    }
+    EXPECT_EQ(read.err, "limscan: " + dir.file("broken.jpg") + ": JPEG: JPEG datastream contains no image\n");
 }
 
 } // namespace
