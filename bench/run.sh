@@ -14,7 +14,9 @@
 #     choice against the page file's pixel-exact read); and the same page
 #     scanned at 300 dpi (turned, then halved, then thresholded), which is
 #     read after its resolution is told and it is resampled to 600 dpi: within
-#     3 times the 600-dpi scan;
+#     3 times the 600-dpi scan; the same turned scan as scanners deliver it,
+#     8-bit grey JPEG of quality 75, and a failed read (a blank A4 page as
+#     grey JPEG): within 3 times the JPEG scan's good read;
 #   - the floor: dd writing the A4 pattern file's byte count (20 + S) in one block;
 #   - limstamp laying the pattern under a 10-page A4 text document (textpdf),
 #     against qpdf merely rewriting the same document: the whole stamp must
@@ -63,7 +65,7 @@ stamp() {  # IN OUT
 }
 
 names=(assistant-A5 assistant-A4 assistant-A3 assistant-Letter limscan-A4 limscan-A4-scan limscan-A4-scan-180
-  limscan-A4-300dpi dd-floor-A4 limstamp-A4x10 qpdf-rewrite-A4x10)
+  limscan-A4-300dpi limscan-A4-scan-jpeg dd-floor-A4 limstamp-A4x10 qpdf-rewrite-A4x10)
 commands=(
   "$(assistant 3496 4960 "$work/a5.lim")"
   "$(assistant $a4_width $a4_height "$work/a4.lim")"
@@ -73,10 +75,14 @@ commands=(
   "$bin/limscan $work/a4-scan.pbm"
   "$bin/limscan $work/a4-scan-180.pbm"
   "$bin/limscan $work/a4-300dpi.pbm"
+  "$bin/limscan $work/a4-scan.jpg"
   "dd if=/dev/zero of=$work/floor.bin bs=$a4_bytes count=1 status=none"
   "$(stamp "$work/a4x10.pdf" "$work/a4x10-stamped.pdf")"
   "/usr/bin/qpdf $work/a4x10.pdf $work/a4x10-rewritten.pdf"
 )
+# A read that finds nothing, timed apart: it exits 1.
+failed_name=limscan-A4-blank-jpeg
+failed_command="$bin/limscan $work/a4-blank.jpg"
 peer_name=imagemagick-peer-A4
 peer_command="$root/bench/imagemagick_peer.sh $a4_width $a4_height $work/peer.pbm $work/cells"
 
@@ -105,6 +111,9 @@ for c in "${commands[@]}" "$peer_command"; do
     magick "$work/a4-view/page.png" -background white -rotate 1.7 -threshold 50% "$work/a4-scan.pbm"
     # The same scan of the sheet laid the other way round.
     magick "$work/a4-view/page.png" -background white -rotate 181.7 -threshold 50% "$work/a4-scan-180.pbm"
+    # As a scanner delivers it: grey, JPEG; and a blank sheet so.
+    magick "$work/a4-view/page.png" -background white -rotate 1.7 -colorspace Gray -quality 75 "$work/a4-scan.jpg"
+    magick -size ${a4_width}x${a4_height} xc:white -colorspace Gray -quality 75 "$work/a4-blank.jpg"
   elif [[ $c == *a4-300dpi.pbm ]]; then
     magick "$work/a4-view/page.png" -background white -rotate 1.7 -resize 50% -threshold 50% "$work/a4-300dpi.pbm"
   fi
@@ -134,14 +143,16 @@ hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$results/mai
   "${hyperfine_args[@]}" >"$results/main.txt"
 hyperfine -N --style basic --warmup 1 --runs "$peer_runs" --export-json "$results/peer.json" \
   -n "$peer_name" "$peer_command" >"$results/peer.txt"
+hyperfine -N -i --style basic --warmup 1 --runs "$runs" --export-json "$results/failed.json" \
+  -n "$failed_name" "$failed_command" >"$results/failed.txt"
 
 # Peak resident memory of one run of each.
 rss_file="$results/rss.txt"
 : >"$rss_file"
-all_names=("${names[@]}" "$peer_name")
-all_commands=("${commands[@]}" "$peer_command")
+all_names=("${names[@]}" "$peer_name" "$failed_name")
+all_commands=("${commands[@]}" "$peer_command" "$failed_command")
 for i in "${!all_commands[@]}"; do
-  /usr/bin/time -v -o "$work/time.txt" ${all_commands[$i]} >/dev/null
+  /usr/bin/time -v -o "$work/time.txt" ${all_commands[$i]} >/dev/null 2>&1 || [ "${all_names[$i]}" = "$failed_name" ]
   kb=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time.txt")
   echo "${all_names[$i]} $kb" >>"$rss_file"
 done
@@ -149,12 +160,12 @@ done
 /usr/bin/time -v -o "$work/time.txt" $(stamp "$work/a4x5000.pdf" "$work/a4x5000-stamped.pdf") >/dev/null
 echo "limstamp-A4x5000 $(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time.txt")" >>"$rss_file"
 
-python3 - "$results/main.json" "$results/peer.json" "$rss_file" "$peer_name" <<'EOF'
+python3 - "$results/main.json" "$results/peer.json" "$rss_file" "$peer_name" "$results/failed.json" <<'EOF'
 import json, sys
 
-main_json, peer_json, rss_path, peer_name = sys.argv[1:5]
+main_json, peer_json, rss_path, peer_name, failed_json = sys.argv[1:6]
 rows = []
-for path in (main_json, peer_json):
+for path in (main_json, peer_json, failed_json):
     with open(path) as f:
         rows += json.load(f)["results"]
 rss = {}
@@ -183,6 +194,8 @@ scan = median["limscan-A4"]
 rotated_scan = median["limscan-A4-scan"]
 half_turned_scan = median["limscan-A4-scan-180"]
 scan_300dpi = median["limscan-A4-300dpi"]
+scan_jpeg = median["limscan-A4-scan-jpeg"]
+failed_read = median["limscan-A4-blank-jpeg"]
 rss_a4 = rss["assistant-A4"] / 1024
 stamp10 = median["limstamp-A4x10"]
 rewrite10 = median["qpdf-rewrite-A4x10"]
@@ -201,6 +214,9 @@ checks = [
      f"{half_turned_scan * 1000:.1f} ms = {half_turned_scan / rotated_scan:.2f}x"),
     ("limscan A4 scan at 300 dpi <= 3x limscan A4 scan at 600 dpi", scan_300dpi <= 3 * rotated_scan,
      f"{scan_300dpi * 1000:.1f} ms = {scan_300dpi / rotated_scan:.2f}x"),
+    ("limscan A4 grey JPEG scan read within about a second", scan_jpeg <= 1.2, f"{scan_jpeg * 1000:.1f} ms"),
+    ("limscan failed read of a blank A4 JPEG <= 3x the JPEG scan's read", failed_read <= 3 * scan_jpeg,
+     f"{failed_read * 1000:.1f} ms = {failed_read / scan_jpeg:.2f}x"),
     ("limstamp 10 A4 pages <= 3x (assistant A4 + qpdf rewrite)", stamp10 <= 3 * (a4 + rewrite10),
      f"{stamp10 * 1000:.1f} ms = {stamp10 / (a4 + rewrite10):.2f}x; 10 assistant A4 runs would take "
      f"{10 * a4 * 1000:.0f} ms"),
