@@ -157,9 +157,6 @@ TEST(ScannerFiles, LimscanReadsTheRecordFromJpegAndTiffScans)
     }
 }
 
-} // namespace
-
-namespace {
 
 // A scan-to-PDF file as scanners write it: each page one 1-bit image of the
 // page at `dpi`, Flate-compressed, filling the page. `pages` pages, all the
@@ -286,9 +283,8 @@ TEST(ScannerFiles, LimscanReadsEveryPageOfEveryFileOneLineEach)
         pages.push_back(ReadPageImage(page));
         WriteMonoPng(dir.file("page" + std::to_string(i) + ".png"), pages.back());
     }
-    // A PDF of the three pages, and a TIFF of the last two.
-    std::string pdf = ScanToPdf(pages[0], 600, 1);
-    WriteFileBytes(dir.file("one.pdf"), pdf);
+    // A TIFF of the last two pages, a PDF of the first.
+    WriteFileBytes(dir.file("one.pdf"), ScanToPdf(pages[0], 600));
     Convert(dir.file("page1.png"), {dir.file("page2.png"), "-compress", "Group4"}, dir.file("two.tif"));
     WriteFileBytes(dir.file("broken.jpg"), "\xFF\xD8\xFF");
 
