@@ -1,5 +1,7 @@
 #include "tools/imagefile/ImageDecoding.h"
 
+#include <optional>
+
 #include <new>
 
 void FailImage(const char* format, const std::string& what)
@@ -28,4 +30,14 @@ PatternImage NewWhiteImage(const char* format, std::uint64_t widthPx, std::uint6
     } catch (const std::bad_alloc&) {
         FailImage(format, "not enough memory for a " + ImageSizeText(widthPx, heightPx) + " image");
     }
+}
+
+PatternImage FirstPage(const std::function<void(const PageSink&)>& readPages)
+{
+    std::optional<PatternImage> first;
+    readPages([&first](PatternImage&& page) {
+        first.emplace(std::move(page));
+        return false;
+    });
+    return std::move(*first);
 }

@@ -37,6 +37,10 @@ PatternImage NewWhiteImage(const char* format, std::uint64_t widthPx, std::uint6
 // order; it returns false when it wants no more.
 using PageSink = std::function<bool(PatternImage&& page)>;
 
+// The first page a reader of several pages gives: `readPages` is called
+// with a sink that keeps the first page and wants no more.
+PatternImage FirstPage(const std::function<void(const PageSink&)>& readPages);
+
 // The most pages read from one file: a file of more is refused before its
 // first page is drawn, so that a read's time stays bounded.
 constexpr int kMaxPagesPerFile = 100;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include <poppler/cpp/poppler-document.h>
@@ -107,10 +106,5 @@ void ParsePdfPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t le
 
 PatternImage ParsePdf(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
 {
-    std::optional<PatternImage> first;
-    ParsePdfPages(bytes, size, leastSide, [&first](PatternImage&& page) {
-        first.emplace(std::move(page));
-        return false;
-    });
-    return std::move(*first);
+    return FirstPage([&](const PageSink& use) { ParsePdfPages(bytes, size, leastSide, use); });
 }

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,10 +173,5 @@ void ParseTiffPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t l
 
 PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
 {
-    std::optional<PatternImage> first;
-    ParseTiffPages(bytes, size, leastSide, [&first](PatternImage&& page) {
-        first.emplace(std::move(page));
-        return false;
-    });
-    return std::move(*first);
+    return FirstPage([&](const PageSink& use) { ParseTiffPages(bytes, size, leastSide, use); });
 }

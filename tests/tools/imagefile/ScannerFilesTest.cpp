@@ -62,6 +62,17 @@ std::size_t PixelsFurtherThanOne(const PatternImage& drawn, const PatternImage& 
     return count;
 }
 
+// A page of 1800 x 2400 pixels (model 12, dark cells) carrying `text`,
+// written by the assistant to `path`.
+void WritePage(const std::string& path, const std::string& text, std::int32_t widthPx = 1800,
+               std::int32_t heightPx = 2400)
+{
+    const ProgramResult run = RunProgram({ELIPASSIST, LIMPACK, "/m=12", "/d=1", "/w=" + std::to_string(widthPx),
+                                          "/h=" + std::to_string(heightPx), "/s=" + text, "/p=" + path},
+                                         {{"KORAL_LIM_TEST", ""}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
 // The message ReadPageImage gives for a file, or "" when it reads it.
 std::string ReadError(const std::string& path)
 {
@@ -142,10 +153,7 @@ TEST(ScannerFiles, LimscanReadsTheRecordFromJpegAndTiffScans)
 {
     TempDir dir;
     const std::string page = dir.file("page.lim");
-    ASSERT_EQ(RunProgram({ELIPASSIST, LIMPACK, "/m=12", "/d=1", "/w=1800", "/h=2400", "/s=Scan 07", "/p=" + page},
-                         {{"KORAL_LIM_TEST", ""}})
-                  .exitCode,
-              0);
+    WritePage(page, "Scan 07");
     ASSERT_EQ(RunProgram({LIMVIEW, page, dir.file("view")}).exitCode, 0);
     Convert(dir.file("view/page.png"), {"-colorspace", "Gray", "-quality", "92"}, dir.file("scan.jpg"));
     Convert(dir.file("view/page.png"), {"-monochrome", "-compress", "Group4"}, dir.file("scan.tif"));
@@ -256,10 +264,7 @@ TEST(ScannerFiles, LimscanReadsTheRecordFromAScanToPdfFile)
 {
     TempDir dir;
     const std::string page = dir.file("page.lim");
-    ASSERT_EQ(RunProgram({ELIPASSIST, LIMPACK, "/m=12", "/d=1", "/w=1800", "/h=2400", "/s=Scan 08", "/p=" + page},
-                         {{"KORAL_LIM_TEST", ""}})
-                  .exitCode,
-              0);
+    WritePage(page, "Scan 08");
     WriteFileBytes(dir.file("scan.pdf"), ScanToPdf(ReadPageImage(page), 600));
     const ProgramResult read = RunProgram({LIMSCAN, dir.file("scan.pdf")});
     ASSERT_EQ(read.exitCode, 0) << read.err;
@@ -276,10 +281,7 @@ TEST(ScannerFiles, LimscanReadsEveryPageOfEveryFileOneLineEach)
     std::vector<PatternImage> pages;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string page = dir.file("page" + std::to_string(i) + ".lim");
-        ASSERT_EQ(RunProgram({ELIPASSIST, LIMPACK, "/m=12", "/d=1", "/w=1200", "/h=1600", "/s=" + texts[i], "/p=" + page},
-                             {{"KORAL_LIM_TEST", ""}})
-                      .exitCode,
-                  0);
+        WritePage(page, texts[i], 1200, 1600);
         pages.push_back(ReadPageImage(page));
         WriteMonoPng(dir.file("page" + std::to_string(i) + ".png"), pages.back());
     }
