@@ -1,6 +1,7 @@
 #include "platform/system/ConsoleText.h"
 
 #include "platform/text/TextConversion.h"
+#include "platform/text/WindowsText.h"
 
 #include <cstdio>
 #include <windows.h>
@@ -15,7 +16,7 @@ void writeStandardError(std::string_view text)
     if (console != INVALID_HANDLE_VALUE && console != nullptr && GetConsoleMode(console, &mode)) {
         const WString wide = toWide(text);
         DWORD written = 0;
-        if (WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+        if (WriteConsoleW(console, windowsText(wide), static_cast<DWORD>(wide.size()), &written, nullptr))
             return;
     }
     std::fwrite(text.data(), 1, text.size(), stderr);

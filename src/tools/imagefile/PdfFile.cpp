@@ -29,9 +29,9 @@ void KeepMessage(const std::string& message, void*)
         firstMessage = message;
 }
 
-[[noreturn]] void FailPdf(const char* what)
+[[noreturn]] void FailPdf(const std::string& what)
 {
-    FailImage(kFormat, firstMessage.empty() ? std::string(what) : what + std::string(": ") + firstMessage);
+    FailImage(kFormat, firstMessage.empty() ? what : what + ": " + firstMessage);
 }
 
 } // namespace
@@ -57,7 +57,7 @@ PatternImage DrawPage(const poppler::page& page, int number, std::uint64_t least
     renderer.set_paper_color(0xFFFFFFFF);
     const poppler::image drawn = renderer.render_page(&page, kPdfRenderDpi, kPdfRenderDpi);
     if (!drawn.is_valid() || drawn.format() != poppler::image::format_gray8)
-        FailPdf((which + " cannot be drawn").c_str());
+        FailPdf(which + " cannot be drawn");
 
     const auto width = static_cast<std::uint64_t>(drawn.width()), height = static_cast<std::uint64_t>(drawn.height());
     CheckImagePixels(kFormat, width, height, leastSide);
@@ -98,7 +98,7 @@ void ParsePdfPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t le
     for (int index = 0; index < pages; ++index) {
         const std::unique_ptr<poppler::page> page(document->create_page(index));
         if (!page)
-            FailPdf(("page " + std::to_string(index + 1) + " cannot be read").c_str());
+            FailPdf("page " + std::to_string(index + 1) + " cannot be read");
         if (!use(DrawPage(*page, index + 1, leastSide)))
             return;
     }

@@ -96,9 +96,9 @@ struct OptionsFree {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-[[noreturn]] void FailTiff(const MemoryStream& stream, const char* what)
+[[noreturn]] void FailTiff(const MemoryStream& stream, const std::string& what)
 {
-    FailImage(kFormat, stream.error.empty() ? std::string(what) : stream.error);
+    FailImage(kFormat, stream.error.empty() ? what : stream.error);
 }
 
 // 8-bit luminance of an RGBA pixel laid over white paper.
@@ -119,7 +119,7 @@ PatternImage ReadPage(TIFF* tiff, const MemoryStream& stream, int number, std::u
     const std::string which = number > 1 ? "page " + std::to_string(number) + ": " : std::string();
     std::uint32_t widthPx = 0, heightPx = 0;
     if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &widthPx) != 1 || TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &heightPx) != 1)
-        FailTiff(stream, (which + "no image size").c_str());
+        FailTiff(stream, which + "no image size");
     CheckImagePixels(kFormat, widthPx, heightPx, leastSide);
     if (std::uint64_t{widthPx} * heightPx > kMaxTiffPixels)
         FailImage(kFormat, which + "image of " + ImageSizeText(widthPx, heightPx) + " pixels is too large (more than " +
@@ -131,7 +131,7 @@ PatternImage ReadPage(TIFF* tiff, const MemoryStream& stream, int number, std::u
         FailImage(kFormat, which + "not enough memory for a " + ImageSizeText(widthPx, heightPx) + " image");
     }
     if (TIFFReadRGBAImageOriented(tiff, widthPx, heightPx, raster.data(), ORIENTATION_TOPLEFT, 1) != 1)
-        FailTiff(stream, (which + "the image data cannot be read").c_str());
+        FailTiff(stream, which + "the image data cannot be read");
 
     PatternImage image = NewWhiteImage(kFormat, widthPx, heightPx);
     for (std::uint32_t y = 0; y < heightPx; ++y)
@@ -167,7 +167,7 @@ void ParseTiffPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t l
         if (!use(ReadPage(tiff.get(), stream, number, leastSide)) || number >= static_cast<int>(pages))
             return;
         if (TIFFReadDirectory(tiff.get()) != 1)
-            FailTiff(stream, ("page " + std::to_string(number + 1) + " cannot be read").c_str());
+            FailTiff(stream, "page " + std::to_string(number + 1) + " cannot be read");
     }
 }
 

@@ -174,12 +174,20 @@ void PrintText(const nlohmann::json& record, std::ostream& out)
 
 namespace {
 
+// Where a page came from, and how its messages name it ("" when one page is
+// read alone, else "FILE: " or "FILE page N: ").
+struct PageSource {
+    std::string file;
+    int page;  // 1 for the first
+    std::string prefix;
+};
+
 // The outcome of one page: the exit code it stands for.
 int ReadOnePage(const Options& options, const std::vector<CellPair>& candidates, const PatternImage& image,
-                const std::string& file, int page, const std::string& prefix, std::ostream& out, std::ostream& err)
+                const PageSource& source, std::ostream& out, std::ostream& err)
 {
     ReadTrace trace;
-    const bool drawn = !options.debugPng.empty() && page == 1;
+    const bool drawn = !options.debugPng.empty() && source.page == 1;
     const TrackingRead read = ReadTracking(image, candidates, drawn ? &trace : nullptr);
     if (drawn) {
         // The trace of a page read turned back lies in the turned image.
@@ -187,12 +195,12 @@ int ReadOnePage(const Options& options, const std::vector<CellPair>& candidates,
         WriteDebugPicture(options.debugPng, turned ? TurnUpright(image, read.orientation) : image, trace);
     }
     if (!read.found) {
-        err << "limscan: " << prefix << "no tracking data found (" << read.failure << ")\n";
+        err << "limscan: " << source.prefix << "no tracking data found (" << read.failure << ")\n";
         return kScanNotFound;
     }
     nlohmann::json record = Describe(read);
-    record["read"]["file"] = file;
-    record["read"]["page"] = page;
+    record["read"]["file"] = source.file;
+    record["read"]["page"] = source.page;
     if (options.text)
         PrintText(record, out);
     else
@@ -225,7 +233,7 @@ int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::
                 ++page;
                 const std::string prefix =
                     several || page > 1 ? file + (page > 1 ? " page " + std::to_string(page) : "") + ": " : "";
-                exitCode = std::max(exitCode, ReadOnePage(options, candidates, image, file, page, prefix, out, err));
+                exitCode = std::max(exitCode, ReadOnePage(options, candidates, image, {file, page, prefix}, out, err));
                 return true;
             });
         } catch (const PatternFileError& e) {

@@ -1,6 +1,7 @@
 // Pages as scanners deliver them, JPEG and TIFF, made from a page by
 // ImageMagick and read back as limscan reads a file.
 #include "tools/MagickConvert.h"
+#include "tools/PdfByHand.h"
 #include "tools/imagefile/PageImage.h"
 #include "tools/imagefile/PngFile.h"
 #include "support/RunProgram.h"
@@ -206,22 +207,7 @@ std::string ScanToPdf(const PatternImage& scan, int dpi, int pages = 1)
                           " 0 R >>");
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const std::size_t offset : offsets) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return PdfOfObjects(objects);
 }
 
 TEST(ScannerFiles, AScanToPdfFileGivesItsFirstPageAtThePatternsResolution)

@@ -4,6 +4,7 @@
 #include "ImagePages.h"
 #include "RenderedPage.h"
 #include "tools/textpdf/TextPdf.h"
+#include "tools/PdfByHand.h"
 
 #include "patternformat/DotCellCatalogue.h"
 #include "support/RunProgram.h"
@@ -190,29 +191,14 @@ std::string EncryptedDocument(const TempDir& dir)
 // page, written out by hand: every node an object of its own.
 std::string DeepPageTree(std::size_t levels)
 {
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    const auto object = [&](const std::string& body) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    object("<< /Type /Catalog /Pages 2 0 R >>");
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
     for (std::size_t level = 0; level < levels; ++level) {
-        const std::size_t self = offsets.size() + 1;
-        object("<< /Type /Pages /Kids [" + std::to_string(self + 1) + " 0 R] /Count 1" +
-               (level == 0 ? std::string() : " /Parent " + std::to_string(self - 1) + " 0 R") + " >>");
+        const std::size_t self = objects.size() + 1;
+        objects.push_back("<< /Type /Pages /Kids [" + std::to_string(self + 1) + " 0 R] /Count 1" +
+                          (level == 0 ? std::string() : " /Parent " + std::to_string(self - 1) + " 0 R") + " >>");
     }
-    object("<< /Type /Page /Parent " + std::to_string(offsets.size()) + " 0 R /MediaBox [0 0 595 842] >>");
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (const std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    objects.push_back("<< /Type /Page /Parent " + std::to_string(objects.size()) + " 0 R /MediaBox [0 0 595 842] >>");
+    return PdfOfObjects(objects);
 }
 
 TextPage CroppedTo(std::vector<double> box)
