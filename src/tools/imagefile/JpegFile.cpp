@@ -1,5 +1,6 @@
 #include "tools/imagefile/JpegFile.h"
 
+#include "tools/imagefile/GreyCut.h"
 #include "tools/imagefile/ImageDecoding.h"
 
 #include <csetjmp>
@@ -48,8 +49,7 @@ struct Decompressor {
     jpeg_decompress_struct info{};
     JpegErrors errors;
     bool created = false;
-    std::unique_ptr<PatternImage> image;
-    std::vector<JSAMPLE> row;
+    GreyImage grey;
     ~Decompressor()
     {
         if (created)
@@ -85,21 +85,16 @@ PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_
         FailImage(kFormat, space == JCS_CMYK || space == JCS_YCCK ? "CMYK images are not read"
                                                                    : "the image's colour space is not read");
     jpeg.info.out_color_space = JCS_GRAYSCALE;
-    jpeg.image = std::make_unique<PatternImage>(NewWhiteImage(kFormat, widthPx, heightPx));
-    jpeg.row.resize(static_cast<std::size_t>(widthPx));
+    jpeg.grey = NewGreyImage(kFormat, widthPx, heightPx);
 
     jpeg_start_decompress(&jpeg.info);
     while (jpeg.info.output_scanline < jpeg.info.output_height) {
-        const auto y = static_cast<std::int32_t>(jpeg.info.output_scanline);
-        JSAMPROW rows[] = {jpeg.row.data()};
+        JSAMPROW rows[] = {jpeg.grey.pixels.data() + std::size_t{jpeg.info.output_scanline} * widthPx};
         if (jpeg_read_scanlines(&jpeg.info, rows, 1) != 1)
             break;
-        for (std::size_t x = 0; x < jpeg.row.size(); ++x)
-            if (jpeg.row[x] < 128)
-                jpeg.image->setBlack(static_cast<std::int32_t>(x), y, true);
     }
     if (jpeg.errors.truncated)
         FailImage(kFormat, "truncated data");
     jpeg_finish_decompress(&jpeg.info);
-    return std::move(*jpeg.image);
+    return CutGreyPage(kFormat, jpeg.grey);
 }

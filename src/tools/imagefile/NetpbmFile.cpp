@@ -1,6 +1,7 @@
 #include "tools/imagefile/NetpbmFile.h"
 
 #include "common/ByteOrder.h"
+#include "tools/imagefile/GreyCut.h"
 #include "tools/imagefile/ImageDecoding.h"
 
 #include <algorithm>
@@ -221,37 +222,31 @@ PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain, s
     const std::uint64_t maxval = reader.headerNumberIn("maxval", 1, 65535);
     CheckImagePixels(format, widthPx, heightPx, leastSide);
     const std::uint64_t total = widthPx * heightPx;
-
-    // Black below half of maxval.
-    const auto isBlack = [maxval](std::uint64_t sample) { return 2 * sample < maxval; };
+    // Samples as 8-bit grey, rounded to the nearest.
+    const auto grey8 = [maxval](std::uint64_t sample) {
+        return static_cast<std::uint8_t>((sample * 255 + maxval / 2) / maxval);
+    };
 
     if (plain) {
         // Samples are separated, so each takes at least two characters, the
         // separator before it included (headerNumber() left one there).
         CheckRasterFits(format, reader, true, 2 * total, widthPx, heightPx);
-        PatternImage image = NewWhiteImage(format, widthPx, heightPx);
-        std::uint64_t done = 0;
-        for (std::int32_t y = 0; y < image.heightPx(); ++y)
-            for (std::int32_t x = 0; x < image.widthPx(); ++x, ++done)
-                if (isBlack(reader.plainSample(maxval, done, total)))
-                    image.setBlack(x, y, true);
-        return image;
+        GreyImage grey = NewGreyImage(format, widthPx, heightPx);
+        for (std::uint64_t done = 0; done < total; ++done)
+            grey.pixels[done] = grey8(reader.plainSample(maxval, done, total));
+        return CutGreyPage(format, grey);
     }
 
     reader.endRawHeader();
     const std::size_t sampleBytes = maxval < 256 ? 1 : 2;
     CheckRasterFits(format, reader, false, sampleBytes * total, widthPx, heightPx);
-    PatternImage image = NewWhiteImage(format, widthPx, heightPx);
+    GreyImage grey = NewGreyImage(format, widthPx, heightPx);
     const std::uint8_t* from = reader.here();
-    for (std::int32_t y = 0; y < image.heightPx(); ++y) {
-        for (std::int32_t x = 0; x < image.widthPx(); ++x, from += sampleBytes) {
-            const std::uint64_t sample = sampleBytes == 1 ? from[0] : ReadBe16(from);
-            if (sample > maxval)
-                FailImage(format, "sample " + std::to_string(sample) + " exceeds maxval " + std::to_string(maxval));
-            if (isBlack(sample))
-                image.setBlack(x, y, true);
-        }
+    for (std::uint64_t done = 0; done < total; ++done, from += sampleBytes) {
+        const std::uint64_t sample = sampleBytes == 1 ? from[0] : ReadBe16(from);
+        if (sample > maxval)
+            FailImage(format, "sample " + std::to_string(sample) + " exceeds maxval " + std::to_string(maxval));
+        grey.pixels[done] = grey8(sample);
     }
-    return image;
+    return CutGreyPage(format, grey);
 }
-

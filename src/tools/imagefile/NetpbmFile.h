@@ -20,6 +20,6 @@
 PatternImage ParsePbm(const std::uint8_t* bytes, std::size_t size, bool plain, std::uint64_t leastSide = 1);
 
 // PGM, plain ("P2") or raw ("P5"), maxval 1 to 65535; raw samples take one
-// byte when maxval < 256, else two, most significant first. Black where
-// 2 x sample < maxval, white otherwise.
+// byte when maxval < 256, else two, most significant first. Samples are
+// scaled to 8 bits and cut as grey scans are (GreyCut.h).
 PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain, std::uint64_t leastSide = 1);

@@ -1,7 +1,9 @@
 #include "tools/imagefile/PdfFile.h"
 
+#include "tools/imagefile/GreyCut.h"
 #include "tools/imagefile/ImageDecoding.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -61,15 +63,12 @@ PatternImage DrawPage(const poppler::page& page, int number, std::uint64_t least
 
     const auto width = static_cast<std::uint64_t>(drawn.width()), height = static_cast<std::uint64_t>(drawn.height());
     CheckImagePixels(kFormat, width, height, leastSide);
-    PatternImage image = NewWhiteImage(kFormat, width, height);
-    const auto* rows = reinterpret_cast<const unsigned char*>(drawn.const_data());
-    for (std::uint64_t y = 0; y < height; ++y) {
-        const unsigned char* row = rows + y * static_cast<std::uint64_t>(drawn.bytes_per_row());
-        for (std::uint64_t x = 0; x < width; ++x)
-            if (row[x] < 128)
-                image.setBlack(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), true);
-    }
-    return image;
+    GreyImage grey = NewGreyImage(kFormat, width, height);
+    const auto* rows = reinterpret_cast<const std::uint8_t*>(drawn.const_data());
+    for (std::uint64_t y = 0; y < height; ++y)
+        std::copy_n(rows + y * static_cast<std::uint64_t>(drawn.bytes_per_row()), width,
+                    grey.pixels.begin() + static_cast<std::ptrdiff_t>(y * width));
+    return CutGreyPage(kFormat, grey);
 }
 
 } // namespace

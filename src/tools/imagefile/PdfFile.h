@@ -8,8 +8,8 @@
 
 // PDF files (a scan-to-PDF file, a printed document) read into a 1-bit page:
 // the first page rendered by poppler at kPdfRenderDpi in 8-bit grey without
-// anti-aliasing, then black where it is below 128, white otherwise, as for
-// PNG. A scan held at a lower resolution comes out enlarged, which the reader
+// anti-aliasing, then cut to toner and paper from the page's own levels
+// (GreyCut.h). A scan held at a lower resolution comes out enlarged, which the reader
 // measures as it measures any scan. A page that would render to more than
 // kMaxImagePixels (ImageDecoding.h) is refused before it is drawn. Throws
 // PatternFileError with one line "PDF: ...", poppler's own reason where it

@@ -2,6 +2,7 @@
 
 #include "common/ByteOrder.h"
 #include "platform/io/AtomicFile.h"
+#include "tools/imagefile/GreyCut.h"
 #include "tools/imagefile/ImageDecoding.h"
 #include "tools/imagefile/PngError.h"
 
@@ -162,10 +163,21 @@ bool SetUpPngGrey(png_structp png, png_infop info, const PngHeader& header, std:
     return true;
 }
 
+// A page of black and white only (1-bit grey, no transparency), which needs
+// no cut of its own and is read straight into the page, so that the largest
+// pages stay one bit a pixel.
+bool IsTwoLevel(png_structp png, png_infop info, const PngHeader& header)
+{
+    return header.colorType == PNG_COLOR_TYPE_GRAY && header.bitDepth == 1 &&
+           png_get_valid(png, info, PNG_INFO_tRNS) == 0;
+}
+
 // Reads every row, or for an interlaced image the rows of each of the seven
-// passes, and sets the black pixels of the white `image`; then the chunks
-// after the image data. `row` holds a full-width row. False on a libpng error.
-bool ReadPngPixels(png_structp png, const PngHeader& header, png_bytep row, PatternImage* image)
+// passes, into `grey` or, when that is null, as the black pixels of the
+// white `image` (a two-level image, whose samples are 0 or 255); then the
+// chunks after the image data. `row` holds a full-width row. False on a
+// libpng error.
+bool ReadPngPixels(png_structp png, const PngHeader& header, png_bytep row, GreyImage* grey, PatternImage* image)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -181,7 +193,9 @@ bool ReadPngPixels(png_structp png, const PngHeader& header, png_bytep row, Patt
             const png_uint_32 y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
             for (png_uint_32 c = 0; c < columns; ++c) {
                 const png_uint_32 x = interlaced ? PNG_COL_FROM_PASS_COL(c, pass) : c;
-                if (row[c] < 128)
+                if (grey != nullptr)
+                    grey->pixels[std::size_t{y} * header.widthPx + x] = row[c];
+                else if (row[c] < 128)
                     image->setBlack(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), true);
             }
         }
@@ -309,16 +323,22 @@ PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t
     std::size_t rowBytes = 0;
     if (!SetUpPngGrey(decoder.png(), decoder.info(), header, &rowBytes))
         FailImage("PNG", error.message);
-    PatternImage image = NewWhiteImage("PNG", header.widthPx, header.heightPx);
     std::vector<png_byte> row;
     try {
         row.resize(rowBytes);
     } catch (const std::bad_alloc&) {
         FailImage("PNG", "not enough memory for a row of " + std::to_string(header.widthPx) + " pixels");
     }
-    if (!ReadPngPixels(decoder.png(), header, row.data(), &image))
+    if (IsTwoLevel(decoder.png(), decoder.info(), header)) {
+        PatternImage image = NewWhiteImage("PNG", header.widthPx, header.heightPx);
+        if (!ReadPngPixels(decoder.png(), header, row.data(), nullptr, &image))
+            FailImage("PNG", error.message);
+        return image;
+    }
+    GreyImage grey = NewGreyImage("PNG", header.widthPx, header.heightPx);
+    if (!ReadPngPixels(decoder.png(), header, row.data(), &grey, nullptr))
         FailImage("PNG", error.message);
-    return image;
+    return CutGreyPage("PNG", grey);
 }
 
 void WriteMonoPng(const std::string& path, const PatternImage& image)

@@ -14,9 +14,11 @@
 // Reads a PNG held in memory, of any colour type and bit depth, interlaced or
 // not, reduced to one bit a pixel: colour to luminance with the weights
 // 0.2126 R + 0.7152 G + 0.0722 B (or the file's own cHRM primaries),
-// transparent and partly transparent pixels laid over white paper, then black
-// where the 8-bit luminance is below 128, white otherwise. Images of more than
-// kMaxImagePixels (ImageDecoding.h) are refused, as are images whose rows
+// transparent and partly transparent pixels laid over white paper, then cut
+// to toner and paper from the page's own levels (GreyCut.h); a 1-bit grey
+// image without transparency is read straight, black where 0. Images of more
+// than kMaxImagePixels (ImageDecoding.h), or other than 1-bit of more than
+// kMaxGreyPixels (GreyCut.h), are refused, as are images whose rows
 // cannot inflate from the image data there is, before any large allocation.
 // Never reads outside [bytes, bytes + size). Throws PatternFileError with one
 // line "PNG: ...", e.g. "PNG: truncated data" or libpng's own reason.

@@ -1,5 +1,6 @@
 #include "tools/imagefile/TiffFile.h"
 
+#include "tools/imagefile/GreyCut.h"
 #include "tools/imagefile/ImageDecoding.h"
 
 #include <cstdarg>
@@ -133,12 +134,11 @@ PatternImage ReadPage(TIFF* tiff, const MemoryStream& stream, int number, std::u
     if (TIFFReadRGBAImageOriented(tiff, widthPx, heightPx, raster.data(), ORIENTATION_TOPLEFT, 1) != 1)
         FailTiff(stream, which + "the image data cannot be read");
 
-    PatternImage image = NewWhiteImage(kFormat, widthPx, heightPx);
-    for (std::uint32_t y = 0; y < heightPx; ++y)
-        for (std::uint32_t x = 0; x < widthPx; ++x)
-            if (LuminanceOverWhite(raster[std::size_t{y} * widthPx + x]) < 128)
-                image.setBlack(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), true);
-    return image;
+    GreyImage grey = NewGreyImage(kFormat, widthPx, heightPx);
+    for (std::size_t i = 0; i < raster.size(); ++i)
+        grey.pixels[i] = static_cast<std::uint8_t>(LuminanceOverWhite(raster[i]));
+    raster = {};
+    return CutGreyPage(kFormat, grey);
 }
 
 } // namespace

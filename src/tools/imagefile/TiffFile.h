@@ -9,7 +9,7 @@
 // TIFF files (a page: any bit depth, photometric and compression
 // libtiff reads, 1-bit CCITT G4 scans among them) read into a 1-bit page:
 // alpha laid over white paper, luminance 0.2126 R + 0.7152 G + 0.0722 B, then
-// black where it is below 128, white otherwise, as for PNG. The page is
+// cut to toner and paper from the page's own levels (GreyCut.h). The page is
 // decoded whole as 8-bit RGBA, so images of more than kMaxTiffPixels are
 // refused from their header; libtiff's single allocations are held to the
 // same size. Never reads outside [bytes, bytes + size). Throws

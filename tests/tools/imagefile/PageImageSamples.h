@@ -4,12 +4,13 @@
 // from ASCII pictures; shared by the page reader's tests and the fuzzer's seed
 // corpus.
 //
-// A picture has four levels, chosen to sit on either side of the black/white
-// split of each format:
+// A picture has four levels, chosen to sit on either side of the cut between
+// toner and paper. On a picture of black and white the cut lies half-way in
+// light, at 8-bit sample 188 under the sRGB curve:
 //   '#'  black
-//   '+'  dark: just below half (grey), dark by luminance though light on
+//   '+'  dark: just below the cut (grey), dark by luminance though light on
 //        average (colour), or black mostly opaque (alpha)
-//   '-'  light: just above half (grey), light by luminance though dark on
+//   '-'  light: just above the cut (grey), light by luminance though dark on
 //        average (colour), or black mostly transparent (alpha)
 //   ' '  white, or a dark colour that is fully transparent
 // so '#' and '+' must read black, '-' and ' ' white.
@@ -20,6 +21,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <string>
@@ -106,11 +108,32 @@ struct PngKind {
     bool interlaced;
 };
 
-// Grey levels of a depth whose full scale is `max`: 0, just below half, just above, full.
+// The first 8-bit sample above the cut of a picture of black and white.
+constexpr unsigned kFirstLightSample = 188;
+
+// A sample of full scale `max` as 8 bits, the larger and the smaller of the
+// readers' two ways there: libpng's (the high byte of 16 bits, lower depths
+// scaled) and Netpbm's (scaled and rounded).
+inline unsigned MostAs8Bits(unsigned max, unsigned sample, bool largest)
+{
+    const unsigned png = max == 65535 ? sample >> 8 : sample * 255 / max;
+    const unsigned pgm = (sample * 255 + max / 2) / max;
+    return largest ? std::max(png, pgm) : std::min(png, pgm);
+}
+
+// Grey levels of a depth whose full scale is `max`: 0, just below the cut,
+// just above it, full; as 8 bits, either way, on their side of the cut.
 inline unsigned GreyLevel(unsigned max, int index)
 {
-    const unsigned levels[4] = {0, (max - 1) / 2, (max + 1) / 2, max};
-    return levels[index];
+    if (index == 0 || index == 3)
+        return index == 0 ? 0 : max;
+    unsigned below = 0;
+    while (below + 1 <= max && MostAs8Bits(max, below + 1, true) < kFirstLightSample)
+        ++below;
+    unsigned above = max;
+    while (above > 0 && MostAs8Bits(max, above - 1, false) >= kFirstLightSample)
+        --above;
+    return index == 1 ? below : above;
 }
 
 struct Rgba {
@@ -118,13 +141,13 @@ struct Rgba {
 };
 
 // Colours by level. Opaque: (255, 60, 255) has luminance 115 but a mean of
-// 190; green has luminance 182 but a mean of 85. With transparency: black at
-// alpha 220 (red composites to 82), black at alpha 100 (composites to 155),
-// and dark grey at alpha 0.
-constexpr Rgba kOpaqueColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {0, 255, 0, 255}, {255, 255, 255, 255}};
-constexpr Rgba kRgbTransparentColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {0, 255, 0, 255}, {40, 40, 40, 0}};
-constexpr Rgba kAlphaColours[4] = {{0, 0, 0, 255}, {255, 0, 0, 220}, {0, 0, 0, 100}, {40, 40, 40, 0}};
-constexpr Rgba kPaletteTransparentColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {0, 0, 0, 100}, {40, 40, 40, 0}};
+// 190; (0, 255, 130) has luminance 192 but a mean of 128. With transparency:
+// black at alpha 220 (red composites to 82), black at alpha 50 (composites
+// to 205), and dark grey at alpha 0.
+constexpr Rgba kOpaqueColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {0, 255, 130, 255}, {255, 255, 255, 255}};
+constexpr Rgba kRgbTransparentColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {0, 255, 130, 255}, {40, 40, 40, 0}};
+constexpr Rgba kAlphaColours[4] = {{0, 0, 0, 255}, {255, 0, 0, 220}, {0, 0, 0, 50}, {40, 40, 40, 0}};
+constexpr Rgba kPaletteTransparentColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {0, 0, 0, 50}, {40, 40, 40, 0}};
 
 // Palette index of a level: spread over the palette, the rest mid grey.
 inline unsigned PaletteIndex(int bitDepth, int index)
@@ -142,7 +165,7 @@ inline std::vector<unsigned> PngSamples(const PngKind& kind, char level)
     case PNG_COLOR_TYPE_GRAY:
         return {kind.transparency && index == 3 ? max / 8 : GreyLevel(max, index)};
     case PNG_COLOR_TYPE_GRAY_ALPHA: {
-        const unsigned alpha[4] = {255, 200, 100, 0};
+        const unsigned alpha[4] = {255, 200, 50, 0};
         return {0, alpha[index] * scale};
     }
     case PNG_COLOR_TYPE_RGB: {
