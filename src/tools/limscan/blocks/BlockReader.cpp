@@ -14,8 +14,8 @@ namespace {
 
 // Decodes consecutive codewords of `symbols` split as the renderer splits
 // their count; appends every codeword's data symbols to `data` (-1 for the
-// data of a codeword that failed). A codeword holding a symbol marked in
-// `unreadable` (read from blank modules) counts as failed.
+// data of a codeword that failed). Symbols marked in `unreadable` (read from
+// blank modules) are erasures, which the codeword's parity fills in.
 void DecodeCodewords(std::vector<std::uint8_t>& symbols, const std::vector<bool>& unreadable, std::vector<int>& data,
                      int& corrected, int& failed)
 {
@@ -24,10 +24,10 @@ void DecodeCodewords(std::vector<std::uint8_t>& symbols, const std::vector<bool>
     for (int i = 0; i < split.count; ++i) {
         const int length = split.lengths[static_cast<std::size_t>(i)];
         const CodewordShape shape = ShapeOfCodeword(length);
-        bool blank = false;
+        bool erased[kLongestCodeword] = {};
         for (std::size_t k = start; k < start + static_cast<std::size_t>(length) && k < unreadable.size(); ++k)
-            blank = blank || unreadable[k];
-        const int fixed = blank ? -1 : DecoderForLength(length).Decode(symbols.data() + start);
+            erased[k - start] = unreadable[k];
+        const int fixed = DecoderForLength(length).DecodeWithErasures(symbols.data() + start, erased);
         if (fixed > 0)
             ++corrected;
         if (fixed < 0)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,42 @@ int ReedSolomonDecoder::Decode(std::uint8_t* codeword) const
         return -1;
     std::copy(word.begin(), word.begin() + shape_.length, codeword);
     return changed;
+}
+
+int ReedSolomonDecoder::DecodeWithErasures(std::uint8_t* codeword, const bool* erased) const
+{
+    std::vector<int> lost;
+    for (int i = 0; i < shape_.length; ++i)
+        if (erased[i])
+            lost.push_back(i);
+    const int f = static_cast<int>(lost.size());
+    if (f == 0)
+        return Decode(codeword);
+    if (f > shape_.parity)
+        return -1;
+    // Errors that may lie among the symbols read beside the f lost ones.
+    const int errorsRead = (shape_.parity - f) / 2;
+    const int fillings = 1 << (kSymbolBits * f);
+    for (int filling = 0; filling < fillings; ++filling) {
+        Word word{};
+        std::copy(codeword, codeword + shape_.length, word.begin());
+        for (int j = 0; j < f; ++j)
+            word[static_cast<std::size_t>(lost[static_cast<std::size_t>(j)])] =
+                static_cast<std::uint8_t>((filling >> (kSymbolBits * j)) & kSymbolMask);
+        if (Decode(word.data()) < 0)
+            continue;
+        int changedRead = 0, changed = 0;
+        for (int i = 0; i < shape_.length; ++i) {
+            const bool differs = word[static_cast<std::size_t>(i)] != codeword[i];
+            changed += differs;
+            changedRead += differs && !erased[i];
+        }
+        if (changedRead > errorsRead)
+            continue;
+        std::copy(word.begin(), word.begin() + shape_.length, codeword);
+        return changed;
+    }
+    return -1;
 }
 
 const ReedSolomonDecoder& DecoderForLength(int length)

@@ -36,6 +36,15 @@ public:
     // codeword, but it is always a codeword.
     int Decode(std::uint8_t* codeword) const;
 
+    // Corrects a received codeword some of whose symbols are known to be lost
+    // (`erased[i]`): f erasures and e errors elsewhere are corrected where
+    // 2e + f <= n - k, by trying every value of the lost symbols (8^f, at most
+    // 4096) and keeping the one codeword that lies within e of the symbols
+    // that were read. Returns the number of symbols changed or filled in, or
+    // -1 when there is none or more than n - k symbols are lost; the buffer is
+    // then left as it was.
+    int DecodeWithErasures(std::uint8_t* codeword, const bool* erased) const;
+
     int Length() const { return shape_.length; }        // n, symbols
     int DataLength() const { return shape_.data; }      // k
     int ParityLength() const { return shape_.parity; }  // n - k

@@ -5,6 +5,7 @@
 #include "tools/limscan/cells/ModuleReader.h"
 #include "tools/limscan/lattice/PageLattice.h"
 #include "tools/limscan/lattice/ScanResolution.h"
+#include "tools/limscan/reading/PageContent.h"
 #include "tools/limscan/reading/Resampling.h"
 #include "tools/limscan/reading/ScanReader.h"
 
@@ -416,6 +417,14 @@ void TellAtResolution(TrackingRead& read, ReadTrace* trace, double factor)
             move(b.x[c], b.y[c]);
 }
 
+// The side of the content's core in an image resampled by `factor`: a
+// square of the pattern's ink at 600 dpi, or of three by three pixels of the
+// scan as given, whichever is larger.
+std::int32_t ResampledCorePx(double factor)
+{
+    return std::max(kContentCorePx, static_cast<std::int32_t>(std::ceil(3 * factor)));
+}
+
 // The scanner resolution the image's lattice shows, when the page's lattice
 // was not found at 600 dpi and shows at another; 600 otherwise. When it shows
 // at none, the upright read's reason says so.
@@ -459,13 +468,15 @@ TrackingRead ReadAnyInk(const PatternImage& image, const std::vector<CellPair>& 
 
 TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
 {
-    TrackingRead upright = ReadUpright(image, candidates, trace);
-    const double dpi = ScanDpi(image, upright);
+    // The document's own ink is set aside first, at 600 dpi.
+    const PatternImage page = WithoutContent(image);
+    TrackingRead upright = ReadUpright(page, candidates, trace);
+    const double dpi = ScanDpi(page, upright);
     if (dpi == kPageDpi)
-        return ReadAnyInk(image, candidates, std::move(upright), trace);
+        return ReadAnyInk(page, candidates, std::move(upright), trace);
     // A scan at another resolution is resampled to 600 dpi and read so.
     const double factor = kPageDpi / dpi;
-    const PatternImage resampled = ResampleImage(image, factor);
+    const PatternImage resampled = WithoutContent(ResampleImage(image, factor), ResampledCorePx(factor));
     ReadTrace resampledTrace;
     ReadTrace* resampledTracePtr = trace != nullptr ? &resampledTrace : nullptr;
     TrackingRead read = ReadAnyInk(resampled, candidates, ReadUpright(resampled, candidates, resampledTracePtr),

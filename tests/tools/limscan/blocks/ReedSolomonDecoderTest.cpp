@@ -192,6 +192,59 @@ TEST(ReedSolomonDecoderTest, ArbitraryWordsDecodeToTheNearestCodewordWithinReach
     }
 }
 
+TEST(ReedSolomonDecoderTest, LostSymbolsAreFilledInWhereErrorsAndErasuresStayWithinTheParity)
+{
+    // Reference: brute force over all codewords, on the symbols that were read.
+    // Words are codewords with random symbols lost (their received value
+    // random) and random errors among the rest.
+    std::mt19937 random(20270105);
+    std::uniform_int_distribution<int> symbol(0, 7);
+    for (int length : kLengths) {
+        SCOPED_TRACE(length);
+        const ReedSolomonDecoder& decoder = DecoderForLength(length);
+        const int parity = decoder.ParityLength();
+        const std::vector<Word> codewords = AllCodewords(length);
+        std::uniform_int_distribution<std::size_t> pick(0, codewords.size() - 1);
+        std::uniform_int_distribution<int> count(0, parity + 1);
+        int filled = 0;
+        for (int round = 0; round < 2000; ++round) {
+            Word received = codewords[pick(random)];
+            bool erased[7] = {};
+            for (int f = count(random); f > 0; --f) {
+                const auto position = static_cast<std::size_t>(symbol(random) % length);
+                erased[position] = true;
+                received[position] = static_cast<std::uint8_t>(symbol(random));
+            }
+            int lost = 0;
+            for (int i = 0; i < length; ++i)
+                lost += erased[i];
+            for (int e = count(random) / 2; e > 0; --e)
+                received[static_cast<std::size_t>(symbol(random) % length)] = static_cast<std::uint8_t>(symbol(random));
+            const int reach = (parity - lost) / 2;
+            const Word* within = nullptr;
+            for (const Word& codeword : codewords) {
+                int differ = 0;
+                for (int i = 0; i < length; ++i)
+                    differ += !erased[i] && codeword[static_cast<std::size_t>(i)] != received[static_cast<std::size_t>(i)];
+                if (lost <= parity && differ <= reach)
+                    within = &codeword;
+            }
+
+            Word output = received;
+            const int result = decoder.DecodeWithErasures(output.data(), erased);
+            if (within == nullptr) {
+                ASSERT_EQ(result, -1) << "round " << round;
+                ASSERT_EQ(output, received);
+            } else {
+                ASSERT_EQ(output, *within) << "round " << round;
+                ASSERT_EQ(result, Distance(received, *within));
+                filled += lost > 0;
+            }
+        }
+        EXPECT_GT(filled, 100);
+    }
+}
+
 TEST(ReedSolomonDecoderTest, SymbolsOutsideTheFieldCountAsErrors)
 {
     // A high bit set on a symbol whose low 3 bits are right is still an error.

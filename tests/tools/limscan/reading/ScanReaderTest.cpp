@@ -158,9 +158,9 @@ const ScanCase kScanCases[] = {
     // Beyond them: a faint copy, whose light clusters keep a pixel or two
     // each, and dense word cells whose single dots grew into each other.
     {"faint photocopy: blurred, threshold 40%", 3, 0, true,
-     OnWhite({"-rotate", "1", "-blur", "0x0.6", "-threshold", "40%"}), false, 1, 1, 1, InkChange::Grown},
+     OnWhite({"-rotate", "1", "-blur", "0x0.6", "-threshold", "40%"}), false, 1, 1, 1, InkChange::None},
     {"faint photocopy, turned half round", 10, 0, true,
-     OnWhite({"-rotate", "181", "-blur", "0x0.6", "-threshold", "45%"}), false, -179, 1, 1, InkChange::Grown},
+     OnWhite({"-rotate", "181", "-blur", "0x0.6", "-threshold", "45%"}), false, -179, 1, 1, InkChange::None},
     {"dense dark word cells, dots grown to 3 pixels", 3, 1, false,
      OnWhite({"-morphology", "Erode", "Square:1", "-rotate", "0.7", "-threshold", "50%"}), false, 0.7, 1, 1,
      InkChange::Thinned},
