@@ -42,10 +42,6 @@ constexpr double kStray = 0.02;
 
 using Origin = PagePoint;
 
-// Failures at the lattice stage begin so.
-constexpr char kLatticeStage[] = "lattice:";
-constexpr char kBlankPage[] = "lattice: the page is blank";
-
 // Every block origin of the lattice through a page origin whose block can touch the image.
 std::vector<Origin> BlockOrigins(const PatternImage& image, PagePhase origin)
 {
@@ -295,7 +291,7 @@ TrackingRead ReadExact(const PatternImage& image, const PageSurvey& survey, cons
                        ReadTrace* trace)
 {
     TrackingRead none;
-    none.failure = "no tracking data found";
+    none.failure = {ReadFailureKind::CellsUnfit, "no tracking data found"};
     const std::vector<std::pair<TileFit, std::size_t>> fits = RankCellPairs(survey, candidates);
     std::vector<std::vector<Origin>> samples;
     for (const PagePhase& rough : survey.roughOrigins)
@@ -312,13 +308,13 @@ TrackingRead ReadUpright(const PatternImage& image, const std::vector<CellPair>&
     const PageSurvey survey = SurveyPage(image);
     if (survey.roughOrigins.empty()) {
         TrackingRead none;
-        none.failure = kBlankPage;
+        none.failure = {ReadFailureKind::BlankPage, "lattice: the page is blank"};
         return none;
     }
     TrackingRead exact;
     if (candidates.empty()) {
         TrackingRead none;
-        none.failure = "cells: no dot cells to compare with";
+        none.failure = {ReadFailureKind::NoCells, "cells: no dot cells to compare with"};
         return none;
     }
     const bool onGrid = survey.gutterInk < kOnGridGutterInk;
@@ -364,7 +360,7 @@ void TellInImage(TrackingRead& read, PageOrientation orientation, const PatternI
 // (however it lies or is inked), or there are no cells to read with.
 bool Settled(const TrackingRead& read, const std::vector<CellPair>& candidates)
 {
-    return read.found || read.failure == kBlankPage || candidates.empty();
+    return read.found || read.failure.kind == ReadFailureKind::BlankPage || candidates.empty();
 }
 
 // Reads a page of a 600-dpi image however it lies: upright first, then
@@ -417,11 +413,13 @@ void TellAtResolution(TrackingRead& read, ReadTrace* trace, double factor)
 }
 
 // The scanner resolution the image's lattice shows, when the page's lattice
-// was not found at 600 dpi and shows at another; 600 otherwise. When it shows
-// at none, the upright read's reason says so.
+// was not found at 600 dpi (none, or none with a whole block in the image)
+// and shows at another; 600 otherwise. When it shows at none, the upright
+// read's reason says so.
 double ScanDpi(const PatternImage& image, TrackingRead& upright)
 {
-    if (upright.found || upright.failure.rfind(kLatticeStage, 0) != 0 || upright.failure == kBlankPage)
+    const ReadFailureKind kind = upright.failure.kind;
+    if (upright.found || (kind != ReadFailureKind::NoLattice && kind != ReadFailureKind::NoWholeBlock))
         return kPageDpi;
     const ScanResolution resolution = EstimateResolution(image);
     if (!resolution.found) {
@@ -472,7 +470,7 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
                                    resampledTracePtr);
     TellAtResolution(read, resampledTracePtr, factor);
     if (!read.found)
-        read.failure += "; read as a " + std::to_string(static_cast<int>(std::lround(dpi))) + "-dpi scan";
+        read.failure.text += "; read as a " + std::to_string(static_cast<int>(std::lround(dpi))) + "-dpi scan";
     if (trace != nullptr)
         *trace = std::move(resampledTrace);
     return read;
