@@ -182,6 +182,17 @@ struct PageSource {
     std::string prefix;
 };
 
+// A page without tracking data for programs: the reason as the error line
+// gives it, its kind's name (ReadFailure.h) and where the page came from.
+nlohmann::json DescribeFailure(const ReadFailure& failure, const PageSource& source)
+{
+    return {
+        {"failure", failure.text},
+        {"failure_kind", ReadFailureKindName(failure.kind)},
+        {"read", {{"file", source.file}, {"page", source.page}}},
+    };
+}
+
 // The outcome of one page: the exit code it stands for.
 int ReadOnePage(const Options& options, const std::vector<CellPair>& candidates, const PatternImage& image,
                 const PageSource& source, std::ostream& out, std::ostream& err)
@@ -195,7 +206,9 @@ int ReadOnePage(const Options& options, const std::vector<CellPair>& candidates,
         WriteDebugPicture(options.debugPng, turned ? TurnUpright(image, read.orientation) : image, trace);
     }
     if (!read.found) {
-        err << "limscan: " << source.prefix << "no tracking data found (" << read.failure << ")\n";
+        err << "limscan: " << source.prefix << "no tracking data found (" << read.failure.text << ")\n";
+        if (!options.text)
+            out << DescribeFailure(read.failure, source).dump() << "\n";
         return kScanNotFound;
     }
     nlohmann::json record = Describe(read);

@@ -210,6 +210,8 @@ TEST(LimScanProgramTest, ExitCodesAndMessages)
         const ProgramResult result = RunProgram(arguments);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
-        EXPECT_EQ(result.out, "");
+        // Only a page read without tracking data has a line on standard
+        // output: its reason for programs (ScanReaderTest).
+        EXPECT_EQ(result.out.empty(), c.exitCode != kScanNotFound) << result.out;
     }
 }

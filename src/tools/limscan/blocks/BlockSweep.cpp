@@ -70,8 +70,9 @@ TrackingRead GivenUp(const TrackingRead& looked, std::size_t inImage)
     TrackingRead refused;
     const std::string some = looked.mapsDecoded == 0 ? "none" : "only " + std::to_string(looked.mapsDecoded);
     const bool all = static_cast<std::size_t>(looked.blocksRead) == inImage;
-    refused.failure = "maps: " + some + " of the " + std::to_string(looked.blocksRead) +
-                      (all ? " blocks in the image" : " blocks sampled") + " gave a group map";
+    refused.failure = {ReadFailureKind::NoGroupMaps, "maps: " + some + " of the " + std::to_string(looked.blocksRead) +
+                                                         (all ? " blocks in the image" : " blocks sampled") +
+                                                         " gave a group map"};
     refused.blocksRead = looked.blocksRead;
     refused.mapsDecoded = looked.mapsDecoded;
     return refused;
@@ -116,9 +117,10 @@ TrackingRead ReadBlocks(const ModuleSource& modules, const std::vector<PagePoint
     read.found = payload.complete;
     read.failure = payload.failure;
     if (read.blocksRead == 0)
-        read.failure = "lattice: no whole block lies in the image";
+        read.failure = {ReadFailureKind::NoWholeBlock, "lattice: no whole block lies in the image"};
     else if (read.mapsDecoded == 0)
-        read.failure = "maps: none of the " + std::to_string(read.blocksRead) + " blocks in the image gave a group map";
+        read.failure = {ReadFailureKind::NoGroupMaps, "maps: none of the " + std::to_string(read.blocksRead) +
+                                                          " blocks in the image gave a group map"};
     read.fields = payload.fields;
     read.dataBlocks = payload.dataBlocks;
     read.codewordsCorrected = payload.codewordsCorrected;

@@ -144,17 +144,17 @@ IdentifiedBlocks SortBlocks(const std::vector<BlockReading>& blocks)
 // The payload length from the header the stream's first symbols make; none
 // (with the reason in `failure`) when a fixed field differs or the length is
 // out of range.
-std::optional<std::size_t> ReadPayloadLength(const std::vector<int>& stream, std::string& failure)
+std::optional<std::size_t> ReadPayloadLength(const std::vector<int>& stream, ReadFailure& failure)
 {
     const std::vector<std::uint8_t> header = SymbolsToBytes(stream, PayloadHeader::kSize);
     for (const HeaderField& field : kHeaderFields)
         if (ReadLe16(header.data() + field.offset) != field.value) {
-            failure = "payload: the header the blocks give does not match";
+            failure = {ReadFailureKind::Payload, "payload: the header the blocks give does not match"};
             return std::nullopt;
         }
     const unsigned length = ReadLe16(header.data() + PayloadHeader::kPayloadLengthOffset);
     if (length <= PayloadHeader::kSize || length > kPayloadCapacityBytes) {
-        failure = "payload: length " + std::to_string(length) + " out of range";
+        failure = {ReadFailureKind::Payload, "payload: length " + std::to_string(length) + " out of range"};
         return std::nullopt;
     }
     return length;
@@ -174,7 +174,7 @@ struct VotedStream {
 // rebuilt bytes, keeps the ones that agree and votes again, until the kept set
 // no longer changes. None (with the reason in `failure`) when the header does
 // not hold or no block agrees.
-std::optional<VotedStream> VoteUntilSettled(const IdentifiedBlocks& identified, std::string& failure)
+std::optional<VotedStream> VoteUntilSettled(const IdentifiedBlocks& identified, ReadFailure& failure)
 {
     VotedStream voted;
     voted.blocks = identified.selfChecked.empty() ? identified.all : identified.selfChecked;
@@ -192,7 +192,7 @@ std::optional<VotedStream> VoteUntilSettled(const IdentifiedBlocks& identified, 
                 CheckByte(voted.payload.data(), voted.payload.size(), block->offset) == block->checkByte)
                 kept.push_back(block);
         if (kept.empty()) {
-            failure = "payload: no block's check byte matches the payload";
+            failure = {ReadFailureKind::Payload, "payload: no block's check byte matches the payload"};
             return std::nullopt;
         }
         const bool settled = kept == voted.blocks;
@@ -228,7 +228,8 @@ bool CountAgreement(const VotedStream& voted, AssembledPayload& result)
     result.disagreeing.assign(voted.length, 0);
     for (std::size_t p = 0; p < voted.length; ++p) {
         if (voted.symbols[p] < 0) {
-            result.failure = "stream symbol " + std::to_string(p) + " was not read from any block";
+            result.failure = {ReadFailureKind::SymbolUnread,
+                              "stream symbol " + std::to_string(p) + " was not read from any block"};
             return false;
         }
         for (int s = 0; s < kFieldOrder; ++s)
@@ -243,11 +244,12 @@ bool UnpackTrackingText(const std::vector<std::uint8_t>& payload, AssembledPaylo
 {
     std::string text;
     if (!Inflate(payload.data() + PayloadHeader::kSize, payload.size() - PayloadHeader::kSize, text)) {
-        result.failure = "payload: the compressed tracking text does not inflate (CRC or length wrong)";
+        result.failure = {ReadFailureKind::Payload,
+                          "payload: the compressed tracking text does not inflate (CRC or length wrong)"};
         return false;
     }
     if (!SplitTrackingText(text, result.fields)) {
-        result.failure = "payload: the tracking text does not hold six fields";
+        result.failure = {ReadFailureKind::Payload, "payload: the tracking text does not hold six fields"};
         return false;
     }
     return true;
@@ -276,7 +278,7 @@ AssembledPayload AssemblePayload(const std::vector<BlockReading>& blocks)
     AssembledPayload result;
     const IdentifiedBlocks identified = SortBlocks(blocks);
     if (identified.all.empty()) {
-        result.failure = "data: no data block gave its identifier";
+        result.failure = {ReadFailureKind::NoIdentifier, "data: no data block gave its identifier"};
         return result;
     }
     const std::optional<VotedStream> voted = VoteUntilSettled(identified, result.failure);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/limscan/ReadFailure.h"
 #include "tools/limscan/blocks/BlockReader.h"
 
 #include <array>
@@ -20,7 +21,7 @@ struct TrackingFields {
 // The payload rebuilt from the blocks of a page.
 struct AssembledPayload {
     bool complete = false;           // a valid record was recovered
-    std::string failure;             // why not, when not complete: "data: ...", "payload: ..." or
+    ReadFailure failure;             // why not, when not complete: "data: ...", "payload: ..." or
                                      // "stream symbol N was not read from any block"
     TrackingFields fields;
     int dataBlocks = 0;              // blocks whose symbols were used (check byte confirmed)

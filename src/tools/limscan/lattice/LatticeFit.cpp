@@ -24,7 +24,7 @@ void CheckGutters(const PatternImage& image, LatticeFit& fit, double inkShare)
     const std::vector<PagePoint> blocks =
         SpreadSample(BlocksInImage(fit.map, image.widthPx(), image.heightPx(), kDiamondRadius), kGutterBlocks);
     if (blocks.empty()) {
-        fit.failure = "lattice: the image holds no whole block";
+        fit.failure = {ReadFailureKind::NoWholeBlock, "lattice: the image holds no whole block"};
         return;
     }
     std::vector<long long> inks;
@@ -36,7 +36,8 @@ void CheckGutters(const PatternImage& image, LatticeFit& fit, double inkShare)
     const double fair = inkShare * static_cast<double>(gutters.size()) * diamondPixels;
     fit.gutterInk = fair > 0 ? static_cast<double>(typical) / fair : 1;
     if (fit.gutterInk > kGutterInkLimit) {
-        fit.failure = "lattice: no block lattice found (the gutters between blocks are not blank)";
+        fit.failure = {ReadFailureKind::NoLattice,
+                       "lattice: no block lattice found (the gutters between blocks are not blank)"};
         return;
     }
     fit.found = true;

@@ -3,14 +3,14 @@
 #include "tools/limscan/lattice/PageMap.h"
 #include "tools/patternfile/PatternFile.h"
 
-#include <string>
+#include "tools/limscan/ReadFailure.h"
 
 // The block lattice of a page found in an image that may be a scan: turned
 // up to a few degrees, stretched a few percent along either axis, anywhere in
 // a larger image.
 struct LatticeFit {
     bool found = false;
-    std::string failure;   // why not, when not found
+    ReadFailure failure;   // why not, when not found
     // Page to image. The page origin is known only up to a step of the block
     // lattice ((228, 0) and (114, 114) page pixels), which every block looks
     // the same under; `map` puts it on some block lattice point.

@@ -182,7 +182,7 @@ FrequencyEstimate EstimateFromFrequencies(const PatternImage& image, double nomi
     const InkGrid grid = CountInk(image);
     estimate.inkShare = grid.mean / (kCellPx * kCellPx);
     if (grid.mean <= 0) {
-        estimate.failure = "lattice: the page is blank";
+        estimate.failure = {ReadFailureKind::BlankPage, "lattice: the page is blank"};
         return estimate;
     }
     // Each lattice frequency as it appears in the image, and its phase there.
@@ -205,7 +205,7 @@ FrequencyEstimate EstimateFromFrequencies(const PatternImage& image, double nomi
     const double m21 = (k[0][1] * p22 - k[1][1] * p21) / pd, m22 = (-k[0][1] * p12 + k[1][1] * p11) / pd;
     const double md = m11 * m22 - m12 * m21;
     if (!(std::abs(md) > 0)) {
-        estimate.failure = "lattice: no block lattice found";
+        estimate.failure = {ReadFailureKind::NoLattice, "lattice: no block lattice found"};
         return estimate;
     }
     // A = (M^-1)^T.
@@ -215,8 +215,9 @@ FrequencyEstimate EstimateFromFrequencies(const PatternImage& image, double nomi
     estimate.map.a22 = m11 / md;
     const double scaleX = estimate.map.scaleX() / nominalScale, scaleY = estimate.map.scaleY() / nominalScale;
     if (!(scaleX > kLeastScale && scaleX < kMostScale && scaleY > kLeastScale && scaleY < kMostScale)) {
-        estimate.failure = "lattice: no block lattice found at " +
-                           std::to_string(static_cast<int>(std::lround(kPageDpi * nominalScale))) + " dpi";
+        estimate.failure = {ReadFailureKind::NoLattice,
+                            "lattice: no block lattice found at " +
+                                std::to_string(static_cast<int>(std::lround(kPageDpi * nominalScale))) + " dpi"};
         return estimate;
     }
     // The phase at k_image is the page's phase less 2 pi k_image.t: two

@@ -3,12 +3,12 @@
 #include "tools/limscan/lattice/PageMap.h"
 #include "tools/patternfile/PatternFile.h"
 
-#include <string>
+#include "tools/limscan/ReadFailure.h"
 
 // A first map from page to image from the ink's two lattice frequencies.
 struct FrequencyEstimate {
     bool found = false;
-    std::string failure;   // why not ("lattice: ..."), when not found
+    ReadFailure failure;   // why not ("lattice: ..."), when not found
     PageMap map;           // the page origin put on some block lattice point
     double inkShare = 0;   // black pixels per pixel over the whole image
 };

@@ -227,11 +227,12 @@ ScanResolution EstimateResolution(const PatternImage& image)
     ScanResolution resolution;
     const InkGrid ink = CountInk(image);
     if (ink.mean <= 0) {
-        resolution.failure = "lattice: the page is blank";
+        resolution.failure = {ReadFailureKind::BlankPage, "lattice: the page is blank"};
         return resolution;
     }
-    resolution.failure = "lattice: no block lattice found at " + std::to_string(static_cast<int>(kLeastScanDpi)) +
-                         " to " + std::to_string(static_cast<int>(kMostScanDpi)) + " dpi";
+    resolution.failure = {ReadFailureKind::NoLattice, "lattice: no block lattice found at " +
+                                                          std::to_string(static_cast<int>(kLeastScanDpi)) + " to " +
+                                                          std::to_string(static_cast<int>(kMostScanDpi)) + " dpi"};
     // A scan at d dpi repeats at kPageFrequency x 600 / d along each axis.
     SearchGrid grid;
     grid.first = std::max(kPageFrequency * kPageDpi / kMostScanDpi * (1 - kTurnShare),
@@ -256,6 +257,6 @@ ScanResolution EstimateResolution(const PatternImage& image)
     const FrequencyEstimate refined = EstimateFromFrequencies(image, own.scale);
     resolution.dpi = kPageDpi * (refined.found ? (refined.map.scaleX() + refined.map.scaleY()) / 2 : own.scale);
     resolution.found = true;
-    resolution.failure.clear();
+    resolution.failure = {};
     return resolution;
 }

@@ -2,7 +2,7 @@
 
 #include "tools/patternfile/PatternFile.h"
 
-#include <string>
+#include "tools/limscan/ReadFailure.h"
 
 // The resolutions a scan is read at, pixels per inch of the page.
 constexpr double kLeastScanDpi = 200;
@@ -21,7 +21,7 @@ double NearestScannerDpi(double dpi);
 // The resolution of a scan as its block lattice shows it.
 struct ScanResolution {
     bool found = false;
-    std::string failure;   // why not ("lattice: ..."), when not found
+    ReadFailure failure;   // why not ("lattice: ..."), when not found
     double dpi = 0;        // image pixels per inch of the page, the mean over the two diagonals
 };
 

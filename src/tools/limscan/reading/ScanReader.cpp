@@ -216,7 +216,7 @@ std::vector<SettledChoice> SettleCoarsely(const PatternImage& image, const std::
     return settled;
 }
 
-TrackingRead Failed(std::string reason)
+TrackingRead Failed(ReadFailure reason)
 {
     TrackingRead read;
     read.failure = std::move(reason);
@@ -310,7 +310,7 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
         return Failed(lattice.failure);
     const std::vector<PagePoint> blocks = BlocksInImage(lattice.map, image.widthPx(), image.heightPx(), kBlockMargin);
     if (blocks.empty())
-        return Failed("lattice: no whole block lies in the image");
+        return Failed({ReadFailureKind::NoWholeBlock, "lattice: no whole block lies in the image"});
 
     std::vector<CellDiamonds> diamonds;
     diamonds.reserve(candidates.size());
@@ -349,8 +349,9 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
                 break;
         }
         if (!tried)
-            return Failed("cells: no cell pair explains the modules (best fit " +
-                          std::to_string(static_cast<int>(std::lround(bestFit * 100))) + "%)");
+            return Failed({ReadFailureKind::CellsUnfit,
+                           "cells: no cell pair explains the modules (best fit " +
+                               std::to_string(static_cast<int>(std::lround(bestFit * 100))) + "%)"});
     }
     if (trace != nullptr)
         *trace = std::move(firstTrace);

@@ -13,7 +13,8 @@
 // each module is told by which cell's dots its diamond holds the more
 // completely (ScanCells.h), and the blocks are decoded as on an original. A
 // page whose single dots are gone (a copy) reads its blank modules as word
-// modules; when a page does not read one way it is read the other. Reasons
-// name the stage that failed: "lattice: ...", "cells: ...", "maps: ...", or
-// the payload's own (e.g. "stream symbol N was not read from any block").
+// modules; when a page does not read one way it is read the other. A failure
+// carries its kind (ReadFailure.h) and a text naming the stage that failed:
+// "lattice: ...", "cells: ...", "maps: ...", or the payload's own (e.g.
+// "stream symbol N was not read from any block").
 TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace);

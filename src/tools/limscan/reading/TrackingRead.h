@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/limscan/ReadFailure.h"
 #include "tools/limscan/blocks/PayloadAssembly.h"
 #include "tools/limscan/lattice/PageLattice.h"
 #include "tools/limscan/reading/InkChange.h"
@@ -11,7 +12,7 @@
 // Everything a read of one page gives.
 struct TrackingRead {
     bool found = false;          // a complete record was recovered
-    std::string failure;         // why not, when not found
+    ReadFailure failure;         // why not, when not found: its kind and text
     TrackingFields fields;
     std::string cells;           // label of the cell pair used, or how the dots were told apart
     PagePhase origin;            // where the page origin (or a block lattice point) was found in the image

@@ -5,6 +5,7 @@
 #include "tools/limscan/cells/ModuleReader.h"
 #include "tools/limscan/lattice/PageLattice.h"
 #include "tools/limscan/lattice/ScanResolution.h"
+#include "tools/limscan/reading/ImageWindow.h"
 #include "tools/limscan/reading/PageContent.h"
 #include "tools/limscan/reading/Resampling.h"
 #include "tools/limscan/reading/ScanReader.h"
@@ -17,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,10 +44,6 @@ constexpr double kOnGridGutterInk = 0.35;
 constexpr double kStray = 0.02;
 
 using Origin = PagePoint;
-
-// Failures at the lattice stage begin so.
-constexpr char kLatticeStage[] = "lattice:";
-constexpr char kBlankPage[] = "lattice: the page is blank";
 
 // Every block origin of the lattice through a page origin whose block can touch the image.
 std::vector<Origin> BlockOrigins(const PatternImage& image, PagePhase origin)
@@ -296,7 +294,7 @@ TrackingRead ReadExact(const PatternImage& image, const PageSurvey& survey, cons
                        ReadTrace* trace)
 {
     TrackingRead none;
-    none.failure = "no tracking data found";
+    none.failure = {ReadFailureKind::CellsUnfit, "no tracking data found"};
     const std::vector<std::pair<TileFit, std::size_t>> fits = RankCellPairs(survey, candidates);
     std::vector<std::vector<Origin>> samples;
     for (const PagePhase& rough : survey.roughOrigins)
@@ -313,13 +311,13 @@ TrackingRead ReadUpright(const PatternImage& image, const std::vector<CellPair>&
     const PageSurvey survey = SurveyPage(image);
     if (survey.roughOrigins.empty()) {
         TrackingRead none;
-        none.failure = kBlankPage;
+        none.failure = {ReadFailureKind::BlankPage, "lattice: the page is blank"};
         return none;
     }
     TrackingRead exact;
     if (candidates.empty()) {
         TrackingRead none;
-        none.failure = "cells: no dot cells to compare with";
+        none.failure = {ReadFailureKind::NoCells, "cells: no dot cells to compare with"};
         return none;
     }
     const bool onGrid = survey.gutterInk < kOnGridGutterInk;
@@ -363,35 +361,137 @@ void TellInImage(TrackingRead& read, PageOrientation orientation, const PatternI
 
 // Whether a read needs no other try: it gave the record, the page is blank
 // (however it lies or is inked), or there are no cells to read with.
-bool Settled(const TrackingRead& read, const std::vector<CellPair>& candidates)
+bool Settled(const TrackingRead& read)
 {
-    return read.found || read.failure == kBlankPage || candidates.empty();
+    return read.found || read.failure.kind == ReadFailureKind::BlankPage || read.failure.kind == ReadFailureKind::NoCells;
 }
 
-// Reads a page of a 600-dpi image however it lies: upright first, then
-// turned back from each other orientation in turn. The cells and the blocks'
-// data tell a right reading from a wrong one; the first orientation that
-// gives the record is the page's.
-TrackingRead ReadAnyWay(const PatternImage& image, const std::vector<CellPair>& candidates, TrackingRead upright,
+// Whether a read saw ink but no block lattice in it (none, or none with a
+// whole block in the image).
+bool ShowsNoLattice(const TrackingRead& read)
+{
+    const ReadFailureKind kind = read.failure.kind;
+    return !read.found && (kind == ReadFailureKind::NoLattice || kind == ReadFailureKind::NoWholeBlock);
+}
+
+// A way of reading a page: its ink as given, grown or thinned, turned back
+// from one of the orientations (an index into Orientations(), 0 upright).
+struct ReadingWay {
+    InkChange ink;
+    std::size_t orientation;
+};
+
+// Every way, in the order tried: the ink as given, then grown, then thinned;
+// for each, upright first, then turned back from each other orientation.
+std::vector<ReadingWay> Ways()
+{
+    std::vector<ReadingWay> ways;
+    for (const InkChange ink : {InkChange::None, InkChange::Grown, InkChange::Thinned})
+        for (std::size_t o = 0; o < Orientations().size(); ++o)
+            ways.push_back({ink, o});
+    return ways;
+}
+
+// Reads an image (already inked the way's way) turned back from the way's
+// orientation; a read that gives the record is told in the image.
+TrackingRead ReadTurned(const PatternImage& image, const std::vector<CellPair>& candidates, ReadingWay way,
                         ReadTrace* trace)
 {
-    // A blank page is blank however it lies; a lattice not found upright may
-    // still be found a quarter turn away (the bands of blocks are staggered).
-    if (Settled(upright, candidates))
-        return upright;
-    for (std::size_t i = 1; i < Orientations().size(); ++i) {
-        const PageOrientation orientation = Orientations()[i];
-        ReadTrace attempt;
-        TrackingRead read =
-            ReadUpright(TurnUpright(image, orientation), candidates, trace != nullptr ? &attempt : nullptr);
-        if (!read.found)
-            continue;
+    if (way.orientation == 0)
+        return ReadUpright(image, candidates, trace);
+    const PageOrientation orientation = Orientations()[way.orientation];
+    TrackingRead read = ReadUpright(TurnUpright(image, orientation), candidates, trace);
+    if (read.found)
         TellInImage(read, orientation, image);
-        if (trace != nullptr)
-            *trace = std::move(attempt);
-        return read;
+    return read;
+}
+
+TrackingRead ReadWay(const PatternImage& image, const std::vector<CellPair>& candidates, ReadingWay way,
+                     ReadTrace* trace)
+{
+    TrackingRead read = way.ink == InkChange::None
+                            ? ReadTurned(image, candidates, way, trace)
+                            : ReadTurned(ChangeInk(image, way.ink), candidates, way, trace);
+    if (read.found)
+        read.ink = way.ink;
+    return read;
+}
+
+// The side of the window of the image's middle that each way is tried on
+// first: about 150 blocks, an eighth of an A4 page.
+constexpr std::int32_t kWindowSidePx = 2048;
+
+// The side of the content's core in an image resampled by `factor`: a
+// square of the pattern's ink at 600 dpi, or of three by three pixels of the
+// scan as given, whichever is larger.
+std::int32_t ResampledCorePx(double factor)
+{
+    return std::max(kContentCorePx, static_cast<std::int32_t>(std::ceil(3 * factor)));
+}
+
+// The image resampled by `factor` to 600 dpi, its document content set aside.
+PatternImage ResampledWithoutContent(const PatternImage& image, double factor)
+{
+    return WithoutContent(ResampleImage(image, factor), ResampledCorePx(factor));
+}
+
+// The image a page is read in, made when first needed: the image as given,
+// or resampled to 600 dpi (which takes up to 36 times its memory).
+class ImageToRead {
+public:
+    ImageToRead(const PatternImage& image, double factor) : image_(image), factor_(factor) {}
+
+    const PatternImage& get()
+    {
+        if (factor_ == 1)
+            return image_;
+        if (!resampled_)
+            resampled_ = std::make_unique<PatternImage>(ResampledWithoutContent(image_, factor_));
+        return *resampled_;
     }
-    return upright;
+
+private:
+    const PatternImage& image_;
+    double factor_;
+    std::unique_ptr<PatternImage> resampled_;
+};
+
+// Reads a page every way in turn until one gives the record: each way first
+// on a window of the image's middle (`window`, when the image is larger), and
+// on the whole image unless the window has ink but no lattice. A page with no
+// lattice so fails in a few window reads, and no whole image is turned,
+// inked or resampled for it. `first`, when given, is the whole image's read
+// the first way, already made. The first way's read is reported when no way
+// gives the record (the window's, when the whole image was not read so).
+TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const std::vector<CellPair>& candidates,
+                          std::optional<TrackingRead> first, ReadTrace* trace)
+{
+    const std::vector<ReadingWay> ways = Ways();
+    for (std::size_t i = first ? 1 : 0; i < ways.size(); ++i) {
+        if (window != nullptr) {
+            TrackingRead looked = ReadWay(*window, candidates, ways[i], nullptr);
+            if (ShowsNoLattice(looked)) {
+                if (!first)
+                    first = std::move(looked);
+                continue;
+            }
+        }
+        ReadTrace attempt;
+        TrackingRead read = ReadWay(whole.get(), candidates, ways[i], trace != nullptr ? &attempt : nullptr);
+        if (read.found) {
+            if (trace != nullptr)
+                *trace = std::move(attempt);
+            return read;
+        }
+        if (!first) {
+            if (trace != nullptr)
+                *trace = std::move(attempt);
+            first = std::move(read);
+        }
+        if (Settled(*first))
+            return *first;
+    }
+    return *first;
 }
 
 // The read of an image resampled by `factor` to 600 dpi, told in the image as given.
@@ -417,20 +517,13 @@ void TellAtResolution(TrackingRead& read, ReadTrace* trace, double factor)
             move(b.x[c], b.y[c]);
 }
 
-// The side of the content's core in an image resampled by `factor`: a
-// square of the pattern's ink at 600 dpi, or of three by three pixels of the
-// scan as given, whichever is larger.
-std::int32_t ResampledCorePx(double factor)
-{
-    return std::max(kContentCorePx, static_cast<std::int32_t>(std::ceil(3 * factor)));
-}
-
 // The scanner resolution the image's lattice shows, when the page's lattice
-// was not found at 600 dpi and shows at another; 600 otherwise. When it shows
-// at none, the upright read's reason says so.
+// was not found at 600 dpi (none, or none with a whole block in the image)
+// and shows at another; 600 otherwise. When it shows at none, the upright
+// read's reason says so.
 double ScanDpi(const PatternImage& image, TrackingRead& upright)
 {
-    if (upright.found || upright.failure.rfind(kLatticeStage, 0) != 0 || upright.failure == kBlankPage)
+    if (!ShowsNoLattice(upright))
         return kPageDpi;
     const ScanResolution resolution = EstimateResolution(image);
     if (!resolution.found) {
@@ -440,30 +533,6 @@ double ScanDpi(const PatternImage& image, TrackingRead& upright)
     return NearestScannerDpi(resolution.dpi);
 }
 
-// Reads a page of a 600-dpi image however it lies, as given and, when it does
-// not read so, with its ink grown and then thinned. The read as given is
-// reported when none reads.
-TrackingRead ReadAnyInk(const PatternImage& image, const std::vector<CellPair>& candidates, TrackingRead upright,
-                        ReadTrace* trace)
-{
-    TrackingRead asGiven = ReadAnyWay(image, candidates, std::move(upright), trace);
-    if (Settled(asGiven, candidates))
-        return asGiven;
-    for (const InkChange change : {InkChange::Grown, InkChange::Thinned}) {
-        const PatternImage changed = ChangeInk(image, change);
-        ReadTrace attempt;
-        ReadTrace* attemptPtr = trace != nullptr ? &attempt : nullptr;
-        TrackingRead read = ReadAnyWay(changed, candidates, ReadUpright(changed, candidates, attemptPtr), attemptPtr);
-        if (!read.found)
-            continue;
-        read.ink = change;
-        if (trace != nullptr)
-            *trace = std::move(attempt);
-        return read;
-    }
-    return asGiven;
-}
-
 } // namespace
 
 TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
@@ -471,19 +540,32 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
     // The document's own ink is set aside first, at 600 dpi.
     const PatternImage page = WithoutContent(image);
     TrackingRead upright = ReadUpright(page, candidates, trace);
+    if (Settled(upright))
+        return upright;
     const double dpi = ScanDpi(page, upright);
-    if (dpi == kPageDpi)
-        return ReadAnyInk(page, candidates, std::move(upright), trace);
-    // A scan at another resolution is resampled to 600 dpi and read so.
+    if (dpi == kPageDpi) {
+        ImageToRead whole(page, 1);
+        const std::optional<PatternImage> window =
+            LargerThan(page, kWindowSidePx) ? std::optional<PatternImage>(CentreWindow(page, kWindowSidePx))
+                                            : std::nullopt;
+        return ReadEveryWay(whole, window ? &*window : nullptr, candidates, std::move(upright), trace);
+    }
+    // A scan at another resolution is resampled to 600 dpi and read so. Its
+    // window is cut from the image as given and resampled alone, and tried
+    // the first way too: a page whose lattice only seemed to show at that
+    // resolution is not resampled whole (9 times the memory from 200 dpi).
     const double factor = kPageDpi / dpi;
-    const PatternImage resampled = WithoutContent(ResampleImage(image, factor), ResampledCorePx(factor));
+    ImageToRead resampled(image, factor);
+    const auto sourceSide = static_cast<std::int32_t>(std::ceil(kWindowSidePx / factor));
+    const std::optional<PatternImage> window =
+        LargerThan(image, sourceSide) ? std::optional<PatternImage>(ResampledWithoutContent(CentreWindow(image, sourceSide), factor))
+                                      : std::nullopt;
     ReadTrace resampledTrace;
     ReadTrace* resampledTracePtr = trace != nullptr ? &resampledTrace : nullptr;
-    TrackingRead read = ReadAnyInk(resampled, candidates, ReadUpright(resampled, candidates, resampledTracePtr),
-                                   resampledTracePtr);
+    TrackingRead read = ReadEveryWay(resampled, window ? &*window : nullptr, candidates, std::nullopt, resampledTracePtr);
     TellAtResolution(read, resampledTracePtr, factor);
     if (!read.found)
-        read.failure += "; read as a " + std::to_string(static_cast<int>(std::lround(dpi))) + "-dpi scan";
+        read.failure.text += "; read as a " + std::to_string(static_cast<int>(std::lround(dpi))) + "-dpi scan";
     if (trace != nullptr)
         *trace = std::move(resampledTrace);
     return read;

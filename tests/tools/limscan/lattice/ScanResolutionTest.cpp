@@ -59,7 +59,9 @@ TEST_F(PageFixture, ResolutionOfSampledPages)
 
 TEST(ScanResolution, ImagesWithoutALattice)
 {
-    EXPECT_EQ(EstimateResolution(PatternImage(1200, 1500)).failure, "lattice: the page is blank");
+    const ScanResolution blank = EstimateResolution(PatternImage(1200, 1500));
+    EXPECT_EQ(blank.failure.kind, ReadFailureKind::BlankPage);
+    EXPECT_EQ(blank.failure.text, "lattice: the page is blank");
 
     // Dots at random, sparse and dense.
     for (const unsigned percent : {3u, 30u}) {
@@ -73,7 +75,8 @@ TEST(ScanResolution, ImagesWithoutALattice)
             }
         const ScanResolution resolution = EstimateResolution(noise);
         EXPECT_FALSE(resolution.found) << resolution.dpi;
-        EXPECT_EQ(resolution.failure, "lattice: no block lattice found at 200 to 1200 dpi");
+        EXPECT_EQ(resolution.failure.kind, ReadFailureKind::NoLattice);
+        EXPECT_EQ(resolution.failure.text, "lattice: no block lattice found at 200 to 1200 dpi");
     }
 
     // Lines along one diagonal only, every 114 pixels: a repeat a 300-dpi
@@ -82,7 +85,9 @@ TEST(ScanResolution, ImagesWithoutALattice)
     for (std::int32_t y = 0; y < lines.heightPx(); ++y)
         for (std::int32_t x = 0; x < lines.widthPx(); ++x)
             lines.setBlack(x, y, (x + y) % 114 < 40 && (x * 7 + y * 3) % 5 == 0);
-    EXPECT_FALSE(EstimateResolution(lines).found);
+    const ScanResolution oneWay = EstimateResolution(lines);
+    EXPECT_FALSE(oneWay.found);
+    EXPECT_EQ(oneWay.failure.kind, ReadFailureKind::NoLattice);
 }
 
 TEST(ScanResolution, NearestScannerResolution)

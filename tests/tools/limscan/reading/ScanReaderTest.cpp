@@ -340,25 +340,60 @@ TEST_F(ScanFixture, FailuresNameTheirStage)
     const struct {
         std::string page;
         std::string reason;
+        const char* kind;
     } cases[] = {
-        {dir.file("blank.png"), "lattice: the page is blank"},
-        {dir.file("noise.png"), "lattice: no block lattice found"},
-        {dir.file("narrow-scan.png"), "maps: none of the "},
-        {dir.file("small.png"), "stream symbol "},
-        {dir.file("noise300.png"), "lattice: no block lattice found at 200 to 1200 dpi)"},
-        {dir.file("scan150.png"), "lattice: no block lattice found at 200 to 1200 dpi)"},
+        {dir.file("blank.png"), "lattice: the page is blank", "blank-page"},
+        {dir.file("noise.png"), "lattice: no block lattice found", "no-lattice"},
+        {dir.file("narrow-scan.png"), "maps: none of the ", "no-group-maps"},
+        {dir.file("small.png"), "stream symbol ", "symbol-unread"},
+        {dir.file("noise300.png"), "lattice: no block lattice found at 200 to 1200 dpi)", "no-lattice"},
+        {dir.file("scan150.png"), "lattice: no block lattice found at 200 to 1200 dpi)", "no-lattice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         const ProgramResult result = RunProgram({limscan, c.page});
         EXPECT_EQ(result.exitCode, kScanNotFound);
-        EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("limscan: no tracking data found (" + c.reason), std::string::npos) << result.err;
         EXPECT_EQ(OutputLines(result.err).size(), 1u) << result.err;
+        // Standard output gets the same reason for programs, with its kind.
+        ASSERT_EQ(OutputLines(result.out).size(), 1u) << result.out;
+        const nlohmann::json failure = nlohmann::json::parse(result.out);
+        EXPECT_EQ(failure["failure_kind"], c.kind);
+        EXPECT_EQ("limscan: no tracking data found (" + failure["failure"].get<std::string>() + ")\n", result.err);
+        EXPECT_EQ(failure["read"]["file"], c.page);
+        EXPECT_EQ(failure["read"]["page"], 1);
+        // Read for a person, the reason goes to standard error alone.
+        const ProgramResult text = RunProgram({limscan, "--text", c.page});
+        EXPECT_EQ(text.exitCode, kScanNotFound);
+        EXPECT_EQ(text.out, "");
+        EXPECT_EQ(text.err, result.err);
     }
+}
 
-    // No cells to compare with: a pattern list whose sections hold none.
-    EXPECT_EQ(ReadTracking(RenderScanPage(12, 1), {}).failure, "cells: no dot cells to compare with");
+TEST_F(ScanFixture, FailuresOfTheCellsHaveTheirKinds)
+{
+    // A turned page read against no cells, and against a pair whose two
+    // cells are the same, which tells no module from another.
+    const PatternImage scan = Scan(RenderScanPage(12, 1), OnWhite({"-rotate", "1", "-threshold", "50%"}), false);
+    CellPair alike;
+    alike.label = "alike";
+    alike.background = alike.word = CellPattern("{6,6},{3,0},{0,3},{-1,-1}");
+    const struct {
+        const char* name;
+        std::vector<CellPair> candidates;
+        ReadFailureKind kind;
+        std::string reason;
+    } cases[] = {
+        {"none", {}, ReadFailureKind::NoCells, "cells: no dot cells to compare with"},
+        {"alike", {alike}, ReadFailureKind::CellsUnfit, "cells: no cell pair explains the modules (best fit "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TrackingRead read = ReadTracking(scan, c.candidates);
+        EXPECT_FALSE(read.found);
+        EXPECT_EQ(read.failure.kind, c.kind) << read.failure;
+        EXPECT_EQ(read.failure.text.substr(0, c.reason.size()), c.reason);
+    }
 }
 
 // The colours of a PNG as ImageMagick lists them ("#RRGGBB" each).
