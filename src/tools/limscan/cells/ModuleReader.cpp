@@ -3,6 +3,7 @@
 #include "common/BitCount.h"
 #include "patternformat/PageGeometry.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,10 @@ constexpr std::size_t kRimPixels = 4 * kReach;
 // A diamond row is read from a window of the three bytes that hold it.
 constexpr unsigned kWindowBits = 24;
 static_assert(2 * kReach + 1 + 7 <= static_cast<int>(kWindowBits), "a diamond row fits the window at any bit offset");
+// A diamond row read as a run of image pixels may end this far (in pixels)
+// from where the map puts its end pixel; beyond it the pixels are mapped one
+// by one (a turn of 3.5 degrees or a stretch of 6 percent strays 0.37).
+constexpr double kMostRowStray = 0.4;
 // Tiles up to this many positions get a mask per phase.
 constexpr std::int64_t kLargestMaskTable = 4096;
 
@@ -237,16 +242,30 @@ void ModuleReader::imagePosition(std::int32_t ox, std::int32_t oy, BlockOffset o
 
 Diamond MappedDiamond(const PatternImage& image, const PageMap& map, std::int64_t pageX, std::int64_t pageY)
 {
-    // Each row of the diamond is centred where the map puts its middle pixel
-    // and read as a run of neighbouring image pixels: on a page turned at most
-    // a few degrees and stretched a few percent, a pixel at the row's end
-    // lands within about a third of a pixel of where the map puts it.
+    const auto px = static_cast<double>(pageX), py = static_cast<double>(pageY);
+    const PageMap local = map.affine() ? map : map.tangentAt(px, py);
     double cx = 0, cy = 0;
-    map.apply(static_cast<double>(pageX), static_cast<double>(pageY), cx, cy);
+    local.apply(px, py, cx, cy);
+    // Each row of the diamond is centred where the map puts its middle pixel
+    // and read as a run of neighbouring image pixels, when a pixel at the
+    // row's end lands near enough to where the map puts it: on a page turned
+    // at most a few degrees and stretched a few percent. Otherwise each pixel
+    // is taken from where the map puts it.
+    if (std::max(std::abs(local.a11 - 1), std::abs(local.a21)) * kReach > kMostRowStray) {
+        Diamond d;
+        FillDiamond(
+            [&](int dx, int dy) {
+                const std::int32_t x = NearestPixel(cx + local.a11 * dx + local.a12 * dy);
+                const std::int32_t y = NearestPixel(cy + local.a21 * dx + local.a22 * dy);
+                return x >= 0 && y >= 0 && x < image.widthPx() && y < image.heightPx() && image.isBlack(x, y);
+            },
+            d.inner, d.rim);
+        return d;
+    }
     std::int32_t rowX[2 * kReach + 1], rowY[2 * kReach + 1];
     for (int dy = -kReach; dy <= kReach; ++dy) {
-        rowX[dy + kReach] = NearestPixel(cx + map.a12 * dy);
-        rowY[dy + kReach] = NearestPixel(cy + map.a22 * dy);
+        rowX[dy + kReach] = NearestPixel(cx + local.a12 * dy);
+        rowY[dy + kReach] = NearestPixel(cy + local.a22 * dy);
     }
     return ObservedRows(image, rowX, rowY);
 }

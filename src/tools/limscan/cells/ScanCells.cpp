@@ -132,8 +132,7 @@ double SettleOnCells(const PatternImage& image, const std::vector<SampledModule>
     const std::size_t step = sample.size() > kSettleModules ? sample.size() / kSettleModules : 1;
     auto fitAt = [&](double dx, double dy) {
         PageMap moved = map;
-        moved.tx += dx;
-        moved.ty += dy;
+        moved.shift(dx, dy);
         FitTally tally;
         for (std::size_t i = 0; i < sample.size(); i += step) {
             const SampledModule& m = sample[i];
@@ -153,7 +152,6 @@ double SettleOnCells(const PatternImage& image, const std::vector<SampledModule>
                 bestY = j * stepPx;
             }
         }
-    map.tx += bestX;
-    map.ty += bestY;
+    map.shift(bestX, bestY);
     return best;
 }

@@ -97,11 +97,10 @@ bool InkCentroid(const PatternImage& image, const std::vector<PagePoint>& centre
 // Black pixels in the inner diamonds of one block's gutters, the map moved by
 // (dx, dy) image pixels.
 long long BlockGutterInk(const PatternImage& image, const PageMap& map, PagePoint block,
-                         const std::vector<BlockOffset>& gutters, int dx, int dy)
+                         const std::vector<BlockOffset>& gutters, double dx, double dy)
 {
     PageMap moved = map;
-    moved.tx += dx;
-    moved.ty += dy;
+    moved.shift(dx, dy);
     return GutterInk(image, moved, {block}, gutters);
 }
 
@@ -151,14 +150,19 @@ bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, 
         return true;
 
     long long least = -1, next = -1;
-    int stepX = 0, stepY = 0;
-    // Module lattice steps n (6, 6) + m (6, -6), and the same moved by
-    // (6, 0): where a page's word dots outweigh its clusters, the centres
-    // found may lie half a step across from the true ones.
+    double stepX = 0, stepY = 0;
+    // Module lattice steps n (6, 6) + m (6, -6) of the page, and the same
+    // moved by (6, 0): where a page's word dots outweigh its clusters, the
+    // centres found may lie half a step across from the true ones. The steps
+    // are taken into the image as the map turns and stretches them there.
+    const PagePoint centre = BlockPixel(block.x, block.y, ModuleAt(kDataSide / 2, kDataSide / 2));
+    const PageMap local = map.tangentAt(centre.x, centre.y);
     for (int across = 0; across <= 1; ++across)
         for (int n = -1; n <= 1; ++n)
             for (int m = -1; m <= 1; ++m) {
-                const int mx = kModuleStepPx * (n + m + across), my = kModuleStepPx * (n - m);
+                const int pageX = kModuleStepPx * (n + m + across), pageY = kModuleStepPx * (n - m);
+                const double mx = local.a11 * pageX + local.a12 * pageY;
+                const double my = local.a21 * pageX + local.a22 * pageY;
                 const long long v =
                     BlockGutterInk(image, map, block, gutters, NearestPixel(sx) + mx, NearestPixel(sy) + my);
                 if (least < 0 || v < least) {

@@ -6,7 +6,7 @@
 #include "tools/limscan/ReadFailure.h"
 
 // The block lattice of a page found in an image that may be a scan: turned
-// up to a few degrees, stretched a few percent along either axis, anywhere in
+// to any angle (told within a quarter turn), stretched a few percent along either axis, anywhere in
 // a larger image.
 struct LatticeFit {
     bool found = false;

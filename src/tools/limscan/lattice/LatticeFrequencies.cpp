@@ -2,6 +2,7 @@
 
 #include "patternformat/BlockGeometry.h"
 #include "tools/limscan/lattice/InkGrid.h"
+#include "tools/limscan/lattice/LatticeTurn.h"
 #include "tools/limscan/lattice/LeastSquares.h"
 
 #include <algorithm>
@@ -22,9 +23,10 @@ constexpr std::array<std::array<double, 2>, 2> kPageFrequencies = {{
     {kLatticeFrequency, kLatticeFrequency},
     {kLatticeFrequency, -kLatticeFrequency},
 }};
-// A turn of up to about 3.5 degrees and a stretch of up to about 4 percent
-// move each frequency component by at most this share of its value.
-constexpr double kSearchShare = 0.12;
+// Each frequency is looked for this many of the image's frequency steps
+// (1 / width, 1 / height) either way of where the ring search put it.
+constexpr double kSearchSteps = 2;
+constexpr double kRadiansPerDegree = kTwoPi / 360;
 // Tiles over which the phase drift is measured, in cells (256 pixels), and
 // how far a tile's phase may stray from the fit and still count, radians.
 constexpr int kTileCells = 16;
@@ -52,22 +54,22 @@ Complex Coefficient(const InkGrid& grid, const std::vector<Complex>& wx, const s
     return total;
 }
 
-// The strongest frequency near the nominal one, on a grid of half the image's
-// frequency resolution, refined between grid points.
-std::array<double, 2> CoarseFrequency(const InkGrid& grid, const std::array<double, 2>& nominal, double widthPx,
+// The strongest frequency within kSearchSteps of the image's frequency steps
+// of a rough one, on a grid of half those steps, refined between grid points.
+std::array<double, 2> CoarseFrequency(const InkGrid& grid, const std::array<double, 2>& rough, double widthPx,
                                       double heightPx)
 {
     const double stepX = 0.5 / widthPx;
     const double stepY = 0.5 / heightPx;
-    const int nx = static_cast<int>(std::ceil(kSearchShare * std::abs(nominal[0]) / stepX));
-    const int ny = static_cast<int>(std::ceil(kSearchShare * std::abs(nominal[1]) / stepY));
+    const int nx = static_cast<int>(2 * kSearchSteps);
+    const int ny = static_cast<int>(2 * kSearchSteps);
     std::vector<double> power(static_cast<std::size_t>((2 * nx + 1) * (2 * ny + 1)));
     std::vector<std::vector<Complex>> wys;
     for (int j = -ny; j <= ny; ++j)
-        wys.push_back(Waves(nominal[1] + j * stepY, grid.height));
+        wys.push_back(Waves(rough[1] + j * stepY, grid.height));
     std::vector<Complex> rows(static_cast<std::size_t>(grid.height));
     for (int i = -nx; i <= nx; ++i) {
-        const std::vector<Complex> wx = Waves(nominal[0] + i * stepX, grid.width);
+        const std::vector<Complex> wx = Waves(rough[0] + i * stepX, grid.width);
         for (int y = 0; y < grid.height; ++y) {
             const double* row = grid.ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
             double re = 0, im = 0;
@@ -94,7 +96,7 @@ std::array<double, 2> CoarseFrequency(const InkGrid& grid, const std::array<doub
         fx = ParabolaTop(at(bi - 1, bj), at(bi, bj), at(bi + 1, bj));
     if (bj > 0 && bj < 2 * ny)
         fy = ParabolaTop(at(bi, bj - 1), at(bi, bj), at(bi, bj + 1));
-    return {nominal[0] + (bi - nx + fx) * stepX, nominal[1] + (bj - ny + fy) * stepY};
+    return {rough[0] + (bi - nx + fx) * stepX, rough[1] + (bj - ny + fy) * stepY};
 }
 
 // Refines a frequency from how its phase drifts over tiles of the image: a
@@ -185,13 +187,21 @@ FrequencyEstimate EstimateFromFrequencies(const PatternImage& image, double nomi
         estimate.failure = {ReadFailureKind::BlankPage, "lattice: the page is blank"};
         return estimate;
     }
-    // Each lattice frequency as it appears in the image, and its phase there.
+    const LatticeTurn turn = FindLatticeTurn(grid, image.widthPx(), image.heightPx(), nominalScale);
+    if (!turn.found) {
+        estimate.failure = {ReadFailureKind::NoLattice, "lattice: no block lattice found"};
+        return estimate;
+    }
+    // Each lattice frequency as it appears in the image, and its phase there:
+    // the page's turned by the rough turn and scaled by the rough scale.
     std::array<std::array<double, 2>, 2> k{};
     std::array<double, 2> phase{};
+    const double c = std::cos(turn.degrees * kRadiansPerDegree) / turn.scale;
+    const double sn = std::sin(turn.degrees * kRadiansPerDegree) / turn.scale;
     for (std::size_t j = 0; j < 2; ++j) {
-        const std::array<double, 2> nominal = {kPageFrequencies[j][0] / nominalScale,
-                                               kPageFrequencies[j][1] / nominalScale};
-        k[j] = CoarseFrequency(grid, nominal, image.widthPx(), image.heightPx());
+        const std::array<double, 2>& page = kPageFrequencies[j];
+        const std::array<double, 2> rough = {c * page[0] - sn * page[1], sn * page[0] + c * page[1]};
+        k[j] = CoarseFrequency(grid, rough, image.widthPx(), image.heightPx());
         const Complex whole = RefineFrequency(grid, k[j]);
         phase[j] = std::arg(whole);
     }

@@ -106,8 +106,7 @@ private:
         for (int j = -kBlockSettleSteps; j <= kBlockSettleSteps; ++j)
             for (int i = -kBlockSettleSteps; i <= kBlockSettleSteps; ++i) {
                 PageMap moved = map_;
-                moved.tx += i * kFineSettlePx;
-                moved.ty += j * kFineSettlePx;
+                moved.shift(i * kFineSettlePx, j * kFineSettlePx);
                 double margin = 0;
                 auto add = [&](BlockOffset o) {
                     const CellShares s = shares(moved, BlockPixel(ox, oy, o));

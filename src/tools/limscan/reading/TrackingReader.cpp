@@ -305,7 +305,7 @@ TrackingRead ReadExact(const PatternImage& image, const PageSurvey& survey, cons
     return ReadBestChoices(image, candidates, choices, diamonds, std::move(none), trace);
 }
 
-// Reads a page that lies upright in the image (turned a few degrees at most).
+// Reads a page that lies upright in the image (turned up to 45 degrees either way).
 TrackingRead ReadUpright(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
 {
     const PageSurvey survey = SurveyPage(image);

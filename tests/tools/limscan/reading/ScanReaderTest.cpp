@@ -156,7 +156,8 @@ const ScanCase kScanCases[] = {
     {"photocopy, then a stretched JPEG scan", 4, 0, true,
      OnWhite({"-resize", "98%x101%!", "-rotate", "2", "-colorspace", "gray"}), true, 2, 0.98, 1.01},
     // Beyond them: a faint copy, whose light clusters keep a pixel or two
-    // each, and dense word cells whose single dots grew into each other.
+    // each (upright it reads as given, turned half round only with its ink
+    // grown), and dense word cells whose single dots grew into each other.
     {"faint photocopy: blurred, threshold 40%", 3, 0, true,
      OnWhite({"-rotate", "1", "-blur", "0x0.6", "-threshold", "40%"}), false, 1, 1, 1, InkChange::None},
     {"faint photocopy, turned half round", 10, 0, true,
