@@ -23,8 +23,10 @@ GreyImage NewGreyImage(const char* format, std::uint64_t widthPx, std::uint64_t 
 // toner's level is the page's kTonerQuantile sample, dimmed with the paper
 // wherever the light is less. A pixel is toner where it reflects less than
 // kCoverageCut of the way from the toner's level to the paper's: where toner
-// covers at least half of it, so that a single dot of a print, spread by the
-// scanner's blur over a few pixels, keeps its middle pixel. A page whose
+// covers at least 40 % of it, so that a single dot of a print (60 um across,
+// spread by the scanner's blur over a few 42-um pixels) keeps its middle
+// pixel, as it does on the sheet; a copier has dropped those dots, and paper
+// noise stays far above the cut. A page whose
 // paper and toner differ by less than kLeastContrast in reflectance shows no
 // print to measure, and is cut at half of full scale. An image of two levels,
 // 0 and 255, comes out as before any of this: black where 0.
@@ -33,5 +35,5 @@ PatternImage CutGreyPage(const char* format, const GreyImage& grey);
 constexpr int kCutTilePx = 32;
 constexpr double kPaperQuantile = 0.9;
 constexpr double kTonerQuantile = 0.005;
-constexpr double kCoverageCut = 0.5;
+constexpr double kCoverageCut = 0.6;
 constexpr double kLeastContrast = 0.08;

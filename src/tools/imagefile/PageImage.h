@@ -24,10 +24,10 @@
 //
 // Anything but a pattern file is reduced to one bit a pixel: an image of
 // black and white (PBM, 1-bit PNG) as it stands, any other cut to toner and
-// paper from the levels the page itself shows (GreyCut.h: half-way in light
-// between the toner and the paper around it, as a scanner's or phone's sRGB
-// samples give them; on a page of 0 and 255 only, black where 0). PNG colour is reduced to
-// luminance with the weights 0.2126 R + 0.7152 G + 0.0722 B (or the file's own
+// paper from the levels the page itself shows (GreyCut.h: toner where it
+// covers 40 % of a pixel, in the light between the toner and the paper around
+// it, as a scanner's or phone's sRGB samples give them; on a page of 0 and
+// 255 only, black where 0). PNG colour is reduced to luminance with the weights 0.2126 R + 0.7152 G + 0.0722 B (or the file's own
 // cHRM primaries); transparent and partly transparent pixels are first laid
 // over white paper.
 //

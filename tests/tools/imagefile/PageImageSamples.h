@@ -5,8 +5,8 @@
 // corpus.
 //
 // A picture has four levels, chosen to sit on either side of the cut between
-// toner and paper. On a picture of black and white the cut lies half-way in
-// light, at 8-bit sample 188 under the sRGB curve:
+// toner and paper. On a picture of black and white the cut lies at 60 % of
+// the light, 8-bit sample 204 under the sRGB curve:
 //   '#'  black
 //   '+'  dark: just below the cut (grey), dark by luminance though light on
 //        average (colour), or black mostly opaque (alpha)
@@ -109,7 +109,7 @@ struct PngKind {
 };
 
 // The first 8-bit sample above the cut of a picture of black and white.
-constexpr unsigned kFirstLightSample = 188;
+constexpr unsigned kFirstLightSample = 204;
 
 // A sample of full scale `max` as 8 bits, the larger and the smaller of the
 // readers' two ways there: libpng's (the high byte of 16 bits, lower depths
@@ -141,13 +141,13 @@ struct Rgba {
 };
 
 // Colours by level. Opaque: (255, 60, 255) has luminance 115 but a mean of
-// 190; (0, 255, 130) has luminance 192 but a mean of 128. With transparency:
-// black at alpha 220 (red composites to 82), black at alpha 50 (composites
-// to 205), and dark grey at alpha 0.
-constexpr Rgba kOpaqueColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {0, 255, 130, 255}, {255, 255, 255, 255}};
-constexpr Rgba kRgbTransparentColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {0, 255, 130, 255}, {40, 40, 40, 0}};
-constexpr Rgba kAlphaColours[4] = {{0, 0, 0, 255}, {255, 0, 0, 220}, {0, 0, 0, 50}, {40, 40, 40, 0}};
-constexpr Rgba kPaletteTransparentColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {0, 0, 0, 50}, {40, 40, 40, 0}};
+// 190; (110, 255, 0) has luminance 206 but a mean of 122. With transparency:
+// black at alpha 220 (red composites to 82), black at alpha 40 (composites
+// to 215), and dark grey at alpha 0.
+constexpr Rgba kOpaqueColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {110, 255, 0, 255}, {255, 255, 255, 255}};
+constexpr Rgba kRgbTransparentColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {110, 255, 0, 255}, {40, 40, 40, 0}};
+constexpr Rgba kAlphaColours[4] = {{0, 0, 0, 255}, {255, 0, 0, 220}, {0, 0, 0, 40}, {40, 40, 40, 0}};
+constexpr Rgba kPaletteTransparentColours[4] = {{0, 0, 0, 255}, {255, 60, 255, 255}, {0, 0, 0, 40}, {40, 40, 40, 0}};
 
 // Palette index of a level: spread over the palette, the rest mid grey.
 inline unsigned PaletteIndex(int bitDepth, int index)
@@ -165,7 +165,7 @@ inline std::vector<unsigned> PngSamples(const PngKind& kind, char level)
     case PNG_COLOR_TYPE_GRAY:
         return {kind.transparency && index == 3 ? max / 8 : GreyLevel(max, index)};
     case PNG_COLOR_TYPE_GRAY_ALPHA: {
-        const unsigned alpha[4] = {255, 200, 50, 0};
+        const unsigned alpha[4] = {255, 200, 40, 0};
         return {0, alpha[index] * scale};
     }
     case PNG_COLOR_TYPE_RGB: {
