@@ -51,6 +51,8 @@ tests=(
   qpdf poppler-utils
   # lnkinfo reads the shell links back; ImageMagick makes limscan's scans.
   liblnk-utils imagemagick
+  # The capture simulation of the reader's capture cases (tests/tools/capture).
+  python3-numpy python3-opencv
 )
 all=(
   # The sanitizer tree (scripts/sanitize.sh): clang with its sanitizer and
