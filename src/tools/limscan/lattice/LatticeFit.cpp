@@ -20,8 +20,10 @@ constexpr double kGutterInkLimit = 0.5;
 // blocks that refined it within kFlatSlack pixels of where they were found.
 constexpr double kFlatSlack = 1.5;
 constexpr double kFlatShare = 0.9;
-// Blocks that fix the middle of a page that does not lie flat.
-constexpr std::size_t kSeedBlocks = 16;
+// Blocks that fix the middle of a page that does not lie flat, and the
+// fewest of them that must agree with the middle's affine map.
+constexpr std::size_t kSeedBlocks = 48;
+constexpr std::size_t kLeastSeeds = 6;
 // The share of the image, across and down, whose frequencies give the first
 // map of a page that does not lie flat.
 constexpr double kMiddleShare = 0.4;
@@ -106,7 +108,7 @@ bool FollowPage(const PatternImage& image, PageWarp& warp)
     for (const BlockFix& f : seeds)
         if (Misplacement(middle, f) <= kFlatSlack)
             kept.push_back(f);
-    return kept.size() * 2 >= kSeedBlocks && WarpFromFixes(image, GrowFixes(image, kept), warp);
+    return kept.size() >= kLeastSeeds && WarpFromFixes(image, GrowFixes(image, kept), warp);
 }
 
 } // namespace

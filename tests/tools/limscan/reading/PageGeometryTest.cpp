@@ -107,11 +107,39 @@ std::vector<std::string> Photographed(double tiltDegrees)
             "-blur", "0x0.5"};
 }
 
+// A sheet folded across its middle and opened on the glass: its top half
+// turned by `halfTurn` degrees about the middle of the fold, its bottom half
+// the other way, so that the halves lie twice that apart; grey and a little
+// blurred. A white border keeps the turned corners in the image.
+std::vector<std::string> Folded(const char* halfTurn)
+{
+    constexpr std::int32_t kBorder = 40;
+    const std::string width = std::to_string(kPageWidth + 2 * kBorder);
+    const std::string height = std::to_string(kPageHeight + 2 * kBorder);
+    const std::string middleX = std::to_string(kPageWidth / 2 + kBorder);
+    const std::string fold = std::to_string(kPageHeight / 2 + kBorder);
+    auto half = [&](const std::string& turn) -> std::vector<std::string> {
+        return {"(", "mpr:page", "-virtual-pixel", "white", "-distort", "SRT", middleX + "," + fold + " 1 " + turn, ")"};
+    };
+    std::vector<std::string> operations = {"-bordercolor", "white", "-border", std::to_string(kBorder), "-colorspace",
+                                           "gray", "-write", "mpr:page", "+delete"};
+    for (const std::string& turn : {std::string(halfTurn), "-" + std::string(halfTurn)}) {
+        const std::vector<std::string> turned = half(turn);
+        operations.insert(operations.end(), turned.begin(), turned.end());
+    }
+    // The bottom half where the mask is white.
+    operations.insert(operations.end(), {"(", "-size", width + "x" + height, "xc:black", "-fill", "white", "-draw",
+                                         "rectangle 0," + fold + " " + width + "," + height, ")", "-composite",
+                                         "-blur", "0x0.5"});
+    return operations;
+}
+
 const GeometryCase kGeometryCases[] = {
     {"turned 17 degrees", 12, 1, kPageWidth, kPageHeight, Turned("17"), 17, 0.05, 600, 0},
     {"turned 41 degrees", 5, 0, kPageWidth, kPageHeight, Turned("41"), 41, 0.05, 600, 0},
     {"turned -128 degrees", 9, 1, kPageWidth, kPageHeight, Turned("-128"), -128, 0.05, 600, 0},
     // The page 278 dpi at its far edge, 345 at its near one.
+    {"folded, the halves 0.5 degrees apart", 12, 1, kPageWidth, kPageHeight, Folded("0.25"), 0, 0.3, 600, 0},
     {"photographed at a tilt of 10 degrees", 12, 1, kA4Width, kA4Height, Photographed(10), 0, 0.3, 310, 10},
 };
 
