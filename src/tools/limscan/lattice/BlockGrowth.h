@@ -11,7 +11,7 @@
 // shrinks the page towards its far edge, a fold turns one half against the
 // other), where no one affine map for the whole page comes within a few
 // pixels of every block. Starting from `seeds`, fixes of neighbouring blocks
-// near the middle of the image, the fixed part grows block by block
+// near the middle of the image, the fixed region grows block by block
 // outwards: each next block's place is foretold by an affine map fitted to
 // the fixed blocks around it (the nearer the more), which its module centres
 // then correct (FixBlock, a couple of pixels either way). A block whose ink

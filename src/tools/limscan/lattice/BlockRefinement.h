@@ -32,6 +32,6 @@ bool FixBlock(const PatternImage& image, const PageMap& map, PagePoint block, in
 std::vector<BlockFix> RefineFromBlocks(const PatternImage& image, PageMap& map);
 
 // The same on the `count` blocks whose centres lie nearest page point
-// (pageX, pageY): an affine map of that part of the page.
+// (pageX, pageY): an affine map of that region of the page.
 std::vector<BlockFix> RefineNear(const PatternImage& image, PageMap& map, double pageX, double pageY,
                                  std::size_t count);

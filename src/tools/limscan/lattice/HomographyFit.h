@@ -11,5 +11,5 @@
 // y), made in coordinates centred on the fixes and scaled to about 1, then a
 // few Gauss-Newton steps on the distances in the image themselves. False, and
 // `map` left as it was, with fewer than eight fixes, fixes in a line, or a
-// map that folds the fixes' part of the page over (w <= 0 at a fix).
+// map that folds the page over between the fixes (w <= 0 at a fix).
 bool FitHomography(const std::vector<BlockFix>& fixes, PageMap& map);

@@ -88,12 +88,12 @@ PatternImage MiddleOf(const PatternImage& image, std::int32_t& left, std::int32_
 bool FollowPage(const PatternImage& image, PageWarp& warp)
 {
     std::int32_t left = 0, top = 0;
-    const PatternImage part = MiddleOf(image, left, top);
+    const PatternImage centre = MiddleOf(image, left, top);
     // The resolution the image was resampled from is that of the page as a
     // whole, which a slant leaves some way off the middle's.
     FrequencyEstimate estimate;
     for (const double scale : kMiddleScales) {
-        estimate = EstimateFromFrequencies(part, scale);
+        estimate = EstimateFromFrequencies(centre, scale);
         if (estimate.found)
             break;
     }

@@ -25,9 +25,9 @@ struct LatticeFit {
 // Fits the lattice: a first map from the ink's two lattice frequencies
 // (LatticeFrequencies.h), refined block by block (BlockRefinement.h). A
 // page that lies flat ends there, with one affine map. On one that does not
-// (the affine map misplaces many of the blocks that refined it), the part of
-// the page in the middle of the image is fitted alone and the fixed blocks
-// grow from it over the page (BlockGrowth.h), which gives a projective map
+// (the affine map misplaces many of the blocks that refined it), the page's
+// blocks in the middle of the image are fitted alone and the fixed blocks
+// grow from them over the page (BlockGrowth.h), which gives a projective map
 // and each block's own. The fit is then judged by the ink in the typical
 // block's gutters (refused with "lattice: ..." when they are not blank).
 LatticeFit FitLattice(const PatternImage& image);
