@@ -127,15 +127,15 @@ std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, cons
 }
 
 double SettleOnCells(const PatternImage& image, const std::vector<SampledModule>& sample, const CellDiamonds& cells,
-                     PagePhase shift, double stepPx, int steps, PageMap& map)
+                     PagePhase shift, double stepPx, int steps, PageWarp& warp)
 {
     const std::size_t step = sample.size() > kSettleModules ? sample.size() / kSettleModules : 1;
     auto fitAt = [&](double dx, double dy) {
-        PageMap moved = map;
-        moved.shift(dx, dy);
         FitTally tally;
         for (std::size_t i = 0; i < sample.size(); i += step) {
             const SampledModule& m = sample[i];
+            PageMap moved = warp.block(m.block);
+            moved.shift(dx, dy);
             const std::int64_t x = m.pageX + shift.x, y = m.pageY + shift.y;
             tally.add(ShareOfCells(MappedDiamond(image, moved, m.pageX, m.pageY), cells.background(x, y),
                                    cells.word(x, y)));
@@ -152,6 +152,6 @@ double SettleOnCells(const PatternImage& image, const std::vector<SampledModule>
                 bestY = j * stepPx;
             }
         }
-    map.shift(bestX, bestY);
+    warp.shift(bestX, bestY);
     return best;
 }

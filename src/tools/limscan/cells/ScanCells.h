@@ -4,6 +4,7 @@
 #include "tools/limscan/cells/ModuleReader.h"
 #include "tools/limscan/cells/ModuleSource.h"
 #include "tools/limscan/lattice/PageMap.h"
+#include "tools/limscan/lattice/PageWarp.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstddef>
@@ -50,9 +51,11 @@ struct CellChoice {
                                  // module), less when nearly every module looks like background
 };
 
-// A module of the sample: its page point on the lattice and its diamond as seen.
+// A module of the sample: its page point on the lattice, its block's origin
+// and its diamond as seen.
 struct SampledModule {
     std::int64_t pageX, pageY;
+    PagePoint block;
     Diamond seen;
 };
 
@@ -63,9 +66,9 @@ std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, cons
 // A choice must explain the modules at least this well to be read with.
 constexpr double kLeastCellFit = 0.1;
 
-// Moves the map by the translation, in steps of `step` pixels up to `steps`
+// Moves the warp by the translation, in steps of `step` pixels up to `steps`
 // steps either way, at which the chosen cells explain the sampled modules
 // best; the lattice fit leaves the map a pixel or so off where the cells' dots
 // lie unevenly about the module centres. Returns the fit at the new place.
 double SettleOnCells(const PatternImage& image, const std::vector<SampledModule>& sample, const CellDiamonds& cells,
-                     PagePhase shift, double step, int steps, PageMap& map);
+                     PagePhase shift, double step, int steps, PageWarp& warp);

@@ -58,19 +58,50 @@ std::vector<PagePoint> BlocksInImage(const PageMap& map, std::int32_t width, std
         const auto aLast = static_cast<std::int64_t>(std::ceil((pxMax - reach.left - shift) / kBlockStepPx));
         for (std::int64_t a = aFirst; a <= aLast; ++a) {
             const double ox = shift + static_cast<double>(kBlockStepPx * a);
-            bool inside = true;
-            for (double dx : {reach.left, reach.right})
-                for (double dy : {reach.top, reach.bottom}) {
-                    double x = 0, y = 0;
-                    map.apply(ox + dx, oy + dy, x, y);
-                    inside = inside && x >= margin && y >= margin && x <= width - 1 - margin &&
-                             y <= height - 1 - margin;
-                }
-            if (inside)
-                blocks.push_back({static_cast<std::int32_t>(ox), static_cast<std::int32_t>(oy)});
+            const PagePoint block{static_cast<std::int32_t>(ox), static_cast<std::int32_t>(oy)};
+            if (BlockInImage(map, block, width, height, margin))
+                blocks.push_back(block);
         }
     }
     return blocks;
+}
+
+bool BlockInImage(const PageMap& map, PagePoint block, std::int32_t width, std::int32_t height, double margin)
+{
+    static const Reach reach = BlockReach();
+    for (double dx : {reach.left, reach.right})
+        for (double dy : {reach.top, reach.bottom}) {
+            double x = 0, y = 0;
+            map.apply(block.x + dx, block.y + dy, x, y);
+            if (!(x >= margin && y >= margin && x <= width - 1 - margin && y <= height - 1 - margin))
+                return false;
+        }
+    return true;
+}
+
+namespace {
+
+std::int64_t FloorDivide(std::int64_t value, std::int64_t by)
+{
+    const std::int64_t q = value / by;
+    return q * by > value ? q - 1 : q;
+}
+
+} // namespace
+
+LatticeIndex IndexOf(PagePoint block)
+{
+    LatticeIndex index;
+    index.b = FloorDivide(static_cast<std::int64_t>(block.y) - kFirstBandY, kBandStepPx);
+    index.a = FloorDivide(static_cast<std::int64_t>(block.x) - kBandStepPx * index.b, kBlockStepPx);
+    return index;
+}
+
+std::int64_t BlockKey(PagePoint block)
+{
+    constexpr std::int64_t kIndexSpan = std::int64_t{1} << 32;
+    const LatticeIndex index = IndexOf(block);
+    return index.b * kIndexSpan + index.a;
 }
 
 std::vector<BlockOffset> GutterOffsets()

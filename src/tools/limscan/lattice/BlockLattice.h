@@ -19,6 +19,19 @@ constexpr std::int32_t kGutterColumns[2] = {17, 18};
 // pixels from its edges.
 std::vector<PagePoint> BlocksInImage(const PageMap& map, std::int32_t width, std::int32_t height, double margin);
 
+// Whether the block at `block`, gutters included, maps through `map` into
+// the image at least `margin` pixels from its edges.
+bool BlockInImage(const PageMap& map, PagePoint block, std::int32_t width, std::int32_t height, double margin);
+
+// A block origin's place in the lattice: band b (oy = -114 + 114 b) and step
+// a along it (ox = 114 b + 228 a).
+struct LatticeIndex {
+    std::int64_t a = 0, b = 0;
+};
+LatticeIndex IndexOf(PagePoint block);
+// One number for each block origin of pages up to 2^31 pixels each way.
+std::int64_t BlockKey(PagePoint block);
+
 // The gutter positions of one block (rows 12 and 13, columns 17 and 18 of its
 // repeat), as table positions.
 std::vector<BlockOffset> GutterOffsets();

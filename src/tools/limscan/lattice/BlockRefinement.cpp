@@ -9,11 +9,7 @@
 
 namespace {
 
-// The search for each block's module centres: first over a whole module
-// diamond, then near the fitted map; and the reach of the ink counted around
-// each centre.
-constexpr int kFirstSpan = kDiamondRadius + 1;
-constexpr int kLaterSpan = 3;
+// The reach of the ink counted around each module centre.
 constexpr int kCentreReach = 1;
 // Every kCentreStride-th module of a block is looked at.
 constexpr std::size_t kCentreStride = 2;
@@ -28,7 +24,7 @@ constexpr double kGutterChoice = 0.6;
 // Blocks that refine the map in each round, and the fewest that may.
 constexpr std::size_t kFirstRefineBlocks = 48;
 constexpr std::size_t kLaterRefineBlocks = 96;
-constexpr int kLeastRefineBlocks = 6;
+constexpr std::size_t kLeastRefineBlocks = 6;
 // Centre ink must rise by at least this much over its mean to tell.
 constexpr double kLeastContrast = 20;
 
@@ -183,52 +179,71 @@ bool BlockShift(const PatternImage& image, const PageMap& map, PagePoint block, 
 
 // Fits the map again from where each block's module centres lie: each block
 // gives the image point of its centre, and a weighted least-squares fit of
-// the six parameters takes them all.
-void RefineRound(const PatternImage& image, PageMap& map, int span, bool chooseModule, std::size_t count)
+// the six parameters takes them all. Returns the blocks' fixes.
+std::vector<BlockFix> RefineRound(const PatternImage& image, PageMap& map, int span, bool chooseModule,
+                                  std::size_t count)
 {
     const std::vector<BlockOffset> gutters = GutterOffsets();
     const std::vector<PagePoint> blocks = SpreadSample(
         BlocksInImage(map, image.widthPx(), image.heightPx(), 2 * kModuleStepPx + span + kDiamondRadius),
         count);
-    // Normal equations for x and for y, in (px, py, 1).
-    double s[3][3] = {};
-    double rx[3] = {}, ry[3] = {};
-    int used = 0;
+    std::vector<BlockFix> fixes;
     for (const PagePoint& block : blocks) {
-        double sx = 0, sy = 0, w = 0;
-        if (!BlockShift(image, map, block, span, chooseModule, gutters, sx, sy, w))
-            continue;
-        const PagePoint centre = BlockPixel(block.x, block.y, ModuleAt(kDataSide / 2, kDataSide / 2));
-        double x = 0, y = 0;
-        map.apply(centre.x, centre.y, x, y);
-        x += sx;
-        y += sy;
-        const double basis[3] = {static_cast<double>(centre.x), static_cast<double>(centre.y), 1};
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j)
-                s[i][j] += w * basis[i] * basis[j];
-            rx[i] += w * basis[i] * x;
-            ry[i] += w * basis[i] * y;
-        }
-        ++used;
+        BlockFix fix;
+        if (FixBlock(image, map, block, span, chooseModule, gutters, fix))
+            fixes.push_back(fix);
     }
-    if (used < kLeastRefineBlocks)
-        return;
-    double ax[3], ay[3];
-    if (!Solve3(s, rx, ax) || !Solve3(s, ry, ay))
-        return;
-    map.a11 = ax[0];
-    map.a12 = ax[1];
-    map.tx = ax[2];
-    map.a21 = ay[0];
-    map.a22 = ay[1];
-    map.ty = ay[2];
+    FitAffine(fixes, kLeastRefineBlocks, map);
+    return fixes;
 }
 
 } // namespace
 
-void RefineFromBlocks(const PatternImage& image, PageMap& map)
+bool FixBlock(const PatternImage& image, const PageMap& map, PagePoint block, int span, bool chooseModule,
+              const std::vector<BlockOffset>& gutters, BlockFix& fix)
+{
+    double sx = 0, sy = 0, w = 0;
+    if (!BlockShift(image, map, block, span, chooseModule, gutters, sx, sy, w))
+        return false;
+    const PagePoint centre = BlockCentre(block);
+    fix.block = block;
+    fix.pageX = centre.x;
+    fix.pageY = centre.y;
+    map.apply(centre.x, centre.y, fix.x, fix.y);
+    fix.x += sx;
+    fix.y += sy;
+    fix.weight = w;
+    return true;
+}
+
+std::vector<BlockFix> RefineFromBlocks(const PatternImage& image, PageMap& map)
 {
     RefineRound(image, map, kFirstSpan, true, kFirstRefineBlocks);
-    RefineRound(image, map, kLaterSpan, false, kLaterRefineBlocks);
+    return RefineRound(image, map, kLaterSpan, false, kLaterRefineBlocks);
+}
+
+std::vector<BlockFix> RefineNear(const PatternImage& image, PageMap& map, double pageX, double pageY,
+                                 std::size_t count)
+{
+    const std::vector<BlockOffset> gutters = GutterOffsets();
+    std::vector<PagePoint> blocks =
+        BlocksInImage(map, image.widthPx(), image.heightPx(), 2 * kModuleStepPx + kFirstSpan + kDiamondRadius);
+    auto distance = [&](PagePoint b) {
+        const PagePoint c = BlockCentre(b);
+        return std::hypot(c.x - pageX, c.y - pageY);
+    };
+    std::sort(blocks.begin(), blocks.end(), [&](PagePoint a, PagePoint b) { return distance(a) < distance(b); });
+    if (blocks.size() > count)
+        blocks.resize(count);
+    std::vector<BlockFix> fixes;
+    for (const int span : {kFirstSpan, kLaterSpan}) {
+        fixes.clear();
+        for (const PagePoint& block : blocks) {
+            BlockFix fix;
+            if (FixBlock(image, map, block, span, span == kFirstSpan, gutters, fix))
+                fixes.push_back(fix);
+        }
+        FitAffine(fixes, kLeastRefineBlocks, map);
+    }
+    return fixes;
 }

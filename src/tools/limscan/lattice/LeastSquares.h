@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 // Small linear algebra for the lattice fit's least-squares steps.
 
@@ -22,6 +25,36 @@ inline bool Solve3(const double s[3][3], const double r[3], double x[3])
             for (int j = 0; j < 3; ++j)
                 m[i][j] = j == c ? r[i] : s[i][j];
         x[c] = Det3(m) / d;
+    }
+    return true;
+}
+
+// Solves s x = r for N unknowns by Gaussian elimination with partial
+// pivoting; false when s is (nearly) singular. s and r are used up.
+template <std::size_t N>
+bool SolveLinear(std::array<std::array<double, N>, N>& s, std::array<double, N>& r, std::array<double, N>& x)
+{
+    for (std::size_t c = 0; c < N; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t i = c + 1; i < N; ++i)
+            if (std::abs(s[i][c]) > std::abs(s[pivot][c]))
+                pivot = i;
+        if (!(std::abs(s[pivot][c]) > 1e-300))
+            return false;
+        std::swap(s[c], s[pivot]);
+        std::swap(r[c], r[pivot]);
+        for (std::size_t i = c + 1; i < N; ++i) {
+            const double f = s[i][c] / s[c][c];
+            for (std::size_t j = c; j < N; ++j)
+                s[i][j] -= f * s[c][j];
+            r[i] -= f * r[c];
+        }
+    }
+    for (std::size_t c = N; c-- > 0;) {
+        double v = r[c];
+        for (std::size_t j = c + 1; j < N; ++j)
+            v -= s[c][j] * x[j];
+        x[c] = v / s[c][c];
     }
     return true;
 }

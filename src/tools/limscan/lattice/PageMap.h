@@ -21,7 +21,7 @@ inline std::int32_t NearestPixel(double v)
 // A scan turns, stretches and moves the page (p1 = p2 = 0: an affine map); a
 // photograph taken at a slant also foreshortens it (p1, p2 of the order of
 // 1e-5 per page pixel); a pattern file or an exact rendering has the identity
-// for its linear part. The map must keep w > 0 over the page points it is
+// for its linear terms. The map must keep w > 0 over the page points it is
 // applied to; that is not checked.
 struct PageMap {
     double a11 = 1, a12 = 0, a21 = 0, a22 = 1;

@@ -47,9 +47,9 @@ constexpr double kBlockMargin = kDiamondRadius;
 // not flat).
 class ScanModules : public ModuleSource {
 public:
-    ScanModules(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
+    ScanModules(const PatternImage& image, const PageWarp& warp, const CellDiamonds& cells, PagePhase shift,
                 double blankShare, bool copy, bool settleBlocks)
-        : image_(image), map_(map), cells_(cells), shift_(shift), blankShare_(blankShare), copy_(copy),
+        : image_(image), warp_(warp), cells_(cells), shift_(shift), blankShare_(blankShare), copy_(copy),
           settleBlocks_(settleBlocks)
     {
     }
@@ -92,20 +92,21 @@ private:
         return ShareOfCells(MappedDiamond(image_, map, p.x, p.y), cells_.background(x, y), cells_.word(x, y));
     }
 
-    // The map for the block at (ox, oy): the page's, or settled on the block.
+    // The map for the block at (ox, oy): the warp's, or settled on the block.
     const PageMap& mapOf(std::int32_t ox, std::int32_t oy) const
     {
+        const PageMap& given = warp_.block({ox, oy});
         if (!settleBlocks_)
-            return map_;
+            return given;
         const auto key = std::make_pair(ox, oy);
         const auto found = settled_.find(key);
         if (found != settled_.end())
             return found->second;
-        PageMap best = map_;
+        PageMap best = given;
         double bestMargin = -1;
         for (int j = -kBlockSettleSteps; j <= kBlockSettleSteps; ++j)
             for (int i = -kBlockSettleSteps; i <= kBlockSettleSteps; ++i) {
-                PageMap moved = map_;
+                PageMap moved = given;
                 moved.shift(i * kFineSettlePx, j * kFineSettlePx);
                 double margin = 0;
                 auto add = [&](BlockOffset o) {
@@ -125,7 +126,7 @@ private:
     }
 
     const PatternImage& image_;
-    const PageMap& map_;
+    const PageWarp& warp_;
     const CellDiamonds& cells_;
     PagePhase shift_;
     double blankShare_;
@@ -135,14 +136,14 @@ private:
 };
 
 // The diamonds of every drawn module of blocks spread over the image.
-std::vector<SampledModule> SampleModules(const PatternImage& image, const PageMap& map,
+std::vector<SampledModule> SampleModules(const PatternImage& image, const PageWarp& warp,
                                          const std::vector<PagePoint>& blocks)
 {
     std::vector<SampledModule> sample;
     const std::size_t step = blocks.size() > kSampleBlocks ? blocks.size() / kSampleBlocks : 1;
     auto add = [&](PagePoint block, BlockOffset o) {
         const PagePoint p = BlockPixel(block.x, block.y, o);
-        sample.push_back({p.x, p.y, MappedDiamond(image, map, p.x, p.y)});
+        sample.push_back({p.x, p.y, block, MappedDiamond(image, warp.block(block), p.x, p.y)});
     };
     for (std::size_t b = 0; b < blocks.size(); b += step)
         ForEachCellPosition([&](BlockOffset o) { add(blocks[b], o); });
@@ -175,10 +176,10 @@ bool LooksLikeCopy(const std::vector<CellShares>& shares, double blankShare)
     return blank > word;
 }
 
-// A pair and shift with the map settled on its cells.
+// A pair and shift with the warp settled on its cells.
 struct SettledChoice {
     CellChoice choice;
-    PageMap map;
+    PageWarp warp;
 };
 
 // Each pair once, at its best shift, best explaining the sample first; at
@@ -200,14 +201,14 @@ std::vector<CellChoice> DistinctPairs(const std::vector<CellChoice>& ranked)
 // The map settled coarsely on each of the choices' cells, best explaining the
 // modules then first.
 std::vector<SettledChoice> SettleCoarsely(const PatternImage& image, const std::vector<CellDiamonds>& diamonds,
-                                          const std::vector<SampledModule>& sample, const PageMap& map,
+                                          const std::vector<SampledModule>& sample, const PageWarp& warp,
                                           const std::vector<CellChoice>& choices)
 {
     std::vector<SettledChoice> settled;
     for (const CellChoice& choice : choices) {
-        SettledChoice s{choice, map};
+        SettledChoice s{choice, warp};
         s.choice.fit = SettleOnCells(image, sample, diamonds[choice.pair], choice.shift, kCoarseSettlePx,
-                                     kCoarseSettleSteps, s.map);
+                                     kCoarseSettleSteps, s.warp);
         settled.push_back(s);
     }
     std::stable_sort(settled.begin(), settled.end(),
@@ -225,11 +226,11 @@ TrackingRead Failed(ReadFailure reason)
 // Reads every block with blanks taken one way, unless the first blocks read
 // show the way to be wrong (an early look, BlockSweep.h): fewer than one in
 // kLeastMapShare of them gives a group map.
-TrackingRead ReadAs(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
+TrackingRead ReadAs(const PatternImage& image, const PageWarp& warp, const CellDiamonds& cells, PagePhase shift,
                     double blankShare, const std::vector<PagePoint>& blocks, bool copy, bool settleBlocks,
                     ReadTrace* trace)
 {
-    const ScanModules modules(image, map, cells, shift, blankShare, copy, settleBlocks);
+    const ScanModules modules(image, warp, cells, shift, blankShare, copy, settleBlocks);
     // With a trace every block is read, so that the picture shows the whole page.
     const EarlyLook look{settleBlocks ? kSettledSampleBlocks : kMapSampleBlocks, kLeastMapShare};
     TrackingRead read = ReadBlocks(modules, blocks, trace, trace == nullptr, trace == nullptr ? look : EarlyLook{});
@@ -241,7 +242,7 @@ TrackingRead ReadAs(const PatternImage& image, const PageMap& map, const CellDia
 // so is read the other way, and then both ways again with every block
 // settled on its own. The first read that gives the record is kept, or else
 // the first read.
-TrackingRead ReadEveryWay(const PatternImage& image, const PageMap& map, const CellDiamonds& cells, PagePhase shift,
+TrackingRead ReadEveryWay(const PatternImage& image, const PageWarp& warp, const CellDiamonds& cells, PagePhase shift,
                           double blankShare, const std::vector<PagePoint>& blocks, bool looksCopied,
                           ReadTrace* trace)
 {
@@ -256,7 +257,7 @@ TrackingRead ReadEveryWay(const PatternImage& image, const PageMap& map, const C
                 break;
             ReadTrace attempt;
             TrackingRead read =
-                ReadAs(image, map, cells, shift, blankShare, blocks, copy, settleBlocks,
+                ReadAs(image, warp, cells, shift, blankShare, blocks, copy, settleBlocks,
                        trace != nullptr ? &attempt : nullptr);
             if (!settleBlocks && read.mapsDecoded * kChanceMapShare >= read.blocksRead)
                 beyondChance = true;
@@ -279,25 +280,30 @@ TrackingRead ReadEveryWay(const PatternImage& image, const PageMap& map, const C
 // Reads the page with one choice of cells and its map.
 TrackingRead ReadChoice(const PatternImage& image, const std::vector<CellPair>& candidates,
                         const std::vector<CellDiamonds>& diamonds, const std::vector<PagePoint>& blocks,
-                        const CellChoice& choice, const PageMap& map, ReadTrace* trace)
+                        const CellChoice& choice, const PageWarp& warp, ReadTrace* trace)
 {
     const CellDiamonds& cells = diamonds[choice.pair];
-    const std::vector<CellShares> shares = SampleShares(SampleModules(image, map, blocks), cells, choice.shift);
+    const std::vector<CellShares> shares = SampleShares(SampleModules(image, warp, blocks), cells, choice.shift);
     const double blankShare = BlankShareOf(shares);
-    TrackingRead read = ReadEveryWay(image, map, cells, choice.shift, blankShare, blocks,
+    TrackingRead read = ReadEveryWay(image, warp, cells, choice.shift, blankShare, blocks,
                                      LooksLikeCopy(shares, blankShare), trace);
     // A copy shows only the background cells, which several pairs share.
     read.cells = read.copy ? "background cells of " + candidates[choice.pair].label : candidates[choice.pair].label;
     return read;
 }
 
-// Where the page lies in the image, as the read reports it.
-void ReportMap(TrackingRead& read, const PageMap& map)
+// Where the page lies in the image, as the read reports it: the image point
+// of the page origin, and the turn and scales of the page where the image's
+// centre shows it (the same everywhere on a page that lies flat).
+void ReportMap(TrackingRead& read, const PageMap& map, const PatternImage& image)
 {
     read.origin = {static_cast<std::int32_t>(std::lround(map.tx)), static_cast<std::int32_t>(std::lround(map.ty))};
-    read.rotationDegrees = map.rotationDegrees();
-    read.scaleX = map.scaleX();
-    read.scaleY = map.scaleY();
+    double px = 0, py = 0;
+    map.invert(image.widthPx() / 2.0, image.heightPx() / 2.0, px, py);
+    const PageMap local = map.affine() ? map : map.tangentAt(px, py);
+    read.rotationDegrees = local.rotationDegrees();
+    read.scaleX = local.scaleX();
+    read.scaleY = local.scaleY();
 }
 
 } // namespace
@@ -307,7 +313,8 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     const LatticeFit lattice = FitLattice(image);
     if (!lattice.found)
         return Failed(lattice.failure);
-    const std::vector<PagePoint> blocks = BlocksInImage(lattice.map, image.widthPx(), image.heightPx(), kBlockMargin);
+    const std::vector<PagePoint> blocks =
+        BlocksInImage(lattice.warp.page(), image.widthPx(), image.heightPx(), kBlockMargin);
     if (blocks.empty())
         return Failed({ReadFailureKind::NoWholeBlock, "lattice: no whole block lies in the image"});
 
@@ -318,10 +325,10 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     // The pairs that best explain the modules are tried in turn, a few at a
     // time: several pairs share cells or nearly so, and the one that explains
     // a sample best is not always the one that reads.
-    const std::vector<SampledModule> sample = SampleModules(image, lattice.map, blocks);
+    const std::vector<SampledModule> sample = SampleModules(image, lattice.warp, blocks);
     const std::vector<CellChoice> pairs = DistinctPairs(RankCells(sample, candidates, diamonds));
     TrackingRead first;
-    PageMap firstMap;
+    PageWarp firstWarp;
     ReadTrace firstTrace;
     bool tried = false;
     double bestFit = 0;
@@ -329,18 +336,18 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
         const std::vector<CellChoice> some(
             pairs.begin() + static_cast<std::ptrdiff_t>(batch),
             pairs.begin() + static_cast<std::ptrdiff_t>(std::min(pairs.size(), batch + kPairsSettled)));
-        for (SettledChoice& s : SettleCoarsely(image, diamonds, sample, lattice.map, some)) {
+        for (SettledChoice& s : SettleCoarsely(image, diamonds, sample, lattice.warp, some)) {
             bestFit = std::max(bestFit, s.choice.fit);
             if (s.choice.fit < kLeastCellFit)
                 break;
             s.choice.fit = SettleOnCells(image, sample, diamonds[s.choice.pair], s.choice.shift, kFineSettlePx,
-                                         kFineSettleSteps, s.map);
+                                         kFineSettleSteps, s.warp);
             ReadTrace attempt;
-            TrackingRead read = ReadChoice(image, candidates, diamonds, blocks, s.choice, s.map,
+            TrackingRead read = ReadChoice(image, candidates, diamonds, blocks, s.choice, s.warp,
                                            trace != nullptr ? &attempt : nullptr);
             if (!tried || read.found) {
                 first = std::move(read);
-                firstMap = s.map;
+                firstWarp = s.warp;
                 firstTrace = std::move(attempt);
             }
             tried = true;
@@ -354,6 +361,6 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     }
     if (trace != nullptr)
         *trace = std::move(firstTrace);
-    ReportMap(first, firstMap);
+    ReportMap(first, firstWarp.page(), image);
     return first;
 }

@@ -1,0 +1,49 @@
+#include "tools/limscan/lattice/BlockFix.h"
+
+#include "patternformat/BlockGeometry.h"
+#include "tools/limscan/lattice/LeastSquares.h"
+
+#include <cmath>
+
+PagePoint BlockCentre(PagePoint block)
+{
+    return BlockPixel(block.x, block.y, ModuleAt(kDataSide / 2, kDataSide / 2));
+}
+
+bool FitAffine(const std::vector<BlockFix>& fixes, std::size_t leastFixes, PageMap& map)
+{
+    if (fixes.size() < leastFixes)
+        return false;
+    // Normal equations for x and for y, in (px, py, 1), about the fixes'
+    // first page point so that the sums stay well conditioned.
+    const double ox = fixes.front().pageX, oy = fixes.front().pageY;
+    double s[3][3] = {};
+    double rx[3] = {}, ry[3] = {};
+    for (const BlockFix& f : fixes) {
+        const double basis[3] = {f.pageX - ox, f.pageY - oy, 1};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                s[i][j] += f.weight * basis[i] * basis[j];
+            rx[i] += f.weight * basis[i] * f.x;
+            ry[i] += f.weight * basis[i] * f.y;
+        }
+    }
+    double ax[3], ay[3];
+    if (!Solve3(s, rx, ax) || !Solve3(s, ry, ay))
+        return false;
+    map = PageMap{};
+    map.a11 = ax[0];
+    map.a12 = ax[1];
+    map.tx = ax[2] - ax[0] * ox - ax[1] * oy;
+    map.a21 = ay[0];
+    map.a22 = ay[1];
+    map.ty = ay[2] - ay[0] * ox - ay[1] * oy;
+    return true;
+}
+
+double Misplacement(const PageMap& map, const BlockFix& fix)
+{
+    double x = 0, y = 0;
+    map.apply(fix.pageX, fix.pageY, x, y);
+    return std::hypot(x - fix.x, y - fix.y);
+}
