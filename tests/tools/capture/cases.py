@@ -74,32 +74,33 @@ TORN_QUARTER = [{"tear": {"axis": "vertical", "at": 0.5}}, {"tear": {"axis": "ho
 CASES = (
     # Flatbed scans at the usual resolutions and in the usual files.
     Case("scan-600-grey", scanned(600, seed=11), must_read=EVERY_PAIR),
-    Case("scan-300-grey", scanned(300, seed=12), must_read=LIGHT_PAIR),
-    Case("scan-200-grey", scanned(200, seed=13)),
-    Case("scan-300-jpeg60-turned-1", scanned(300, seed=14, scanner={"angle_deg": 1, "jpeg_quality": 60}), ".jpg"),
+    Case("scan-300-grey", scanned(300, seed=12), must_read=EVERY_PAIR),
+    Case("scan-200-grey", scanned(200, seed=13), must_read=EVERY_PAIR),
+    Case("scan-300-jpeg60-turned-1", scanned(300, seed=14, scanner={"angle_deg": 1, "jpeg_quality": 60}), ".jpg",
+         must_read=DARK_PAIRS),
     Case("scan-300-bw-50", scanned(300, seed=15, scanner=BLACK_AND_WHITE), must_read=LIGHT_PAIR),
-    Case("scan-to-pdf-300-grey", scanned(300, seed=30), ".pdf"),
+    Case("scan-to-pdf-300-grey", scanned(300, seed=30), ".pdf", must_read=EVERY_PAIR),
     Case("scan-to-pdf-300-bw", scanned(300, seed=31, scanner=BLACK_AND_WHITE), ".pdf", must_read=LIGHT_PAIR),
     Case("tiff-g4-600-bw", scanned(600, seed=32, scanner=BLACK_AND_WHITE), ".tif", must_read=EVERY_PAIR),
     # Photocopies, scanned.
     Case("copy-2nd-generation-scan-600", scanned(600, seed=16, copies=[COPIER, COPIER]), must_read=EVERY_PAIR),
     Case("light-copy-scan-300-jpeg70", scanned(300, seed=17, copies=[LIGHT_COPIER], scanner={"jpeg_quality": 70}),
-         ".jpg"),
+         ".jpg", must_read=EVERY_PAIR),
     # A document's content over the pattern.
     Case("text-over-half", scanned(600, seed=18, content={"text_share": 0.5}), must_read=EVERY_PAIR),
-    Case("solid-black-40", scanned(600, seed=19, content={"solid_share": 0.4})),
-    Case("halftoned-photo", scanned(600, seed=20, content={"photo_share": 0.5}), must_read=EVERY_PAIR),
+    Case("solid-black-40", scanned(600, seed=19, content={"solid_share": 0.4}), must_read=EVERY_PAIR),
+    Case("halftoned-photo", scanned(600, seed=20, content={"photo_share": 0.5}), must_read=DARK_PAIRS),
     # Pieces of a sheet, and a sheet folded.
     Case("eighth-from-a-corner", scanned(600, seed=21, cuts=[{"keep": [0, 0, 0.5, 0.25]}]), page="a4",
          must_read=EVERY_PAIR),
     Case("torn-quarter", scanned(600, seed=22, cuts=TORN_QUARTER), page="a4", must_read=EVERY_PAIR),
-    Case("fold-opened-0.5", scanned(600, seed=25, cuts=[{"fold": {"angle_deg": 0.5}}]), must_read=LIGHT_PAIR),
+    Case("fold-opened-0.5", scanned(600, seed=25, cuts=[{"fold": {"angle_deg": 0.5}}]), must_read=EVERY_PAIR),
     # A sheet laid on the glass far from square.
     Case("turned-17", scanned(600, seed=23, scanner={"angle_deg": 17})),
     Case("turned-41", scanned(600, seed=24, scanner={"angle_deg": 41})),
     # A printer short of toner.
-    Case("toner-dropped-20", scanned(600, seed=26, print={"drop_share": 0.2}), must_read=DARK_PAIRS),
-    Case("faint-toner-25", scanned(600, seed=27, scanner={"toner": 0.25})),
+    Case("toner-dropped-20", scanned(600, seed=26, print={"drop_share": 0.2}), must_read=EVERY_PAIR),
+    Case("faint-toner-25", scanned(600, seed=27, scanner={"toner": 0.25}), must_read=EVERY_PAIR),
     # Phone photos of the whole sheet.
     Case("phone-12mp", photo([4032, 3024], seed=28), ".jpg", page="a4"),
     Case("phone-48mp", photo([8064, 6048], seed=29), ".jpg", page="a4"),

@@ -119,6 +119,20 @@ def check_record(record, expected):
     return "; ".join(wrong)
 
 
+def copy_flag_wrong(read, description):
+    """Where the read's copy flag is wrong ("" when it is right). A capture
+    that went through a copier must read as a copy; a grey scan of the
+    original at 600 dpi or more must not (below, its single dots are smaller
+    than a pixel, and a scanner's black-and-white mode drops them as a copier
+    does: those read as a copy by design)."""
+    made_copy = bool(description.get("copies"))
+    scanner = description.get("scanner", {})
+    keeps_single_dots = "phone" not in description and scanner.get("dpi", 0) >= 600 and scanner.get("mode") != "bw"
+    if read.get("copy") == made_copy or (not made_copy and not keeps_single_dots):
+        return ""
+    return "read as a copy, made from the original" if read.get("copy") else "read as the original, made as a copy"
+
+
 def how_it_read(read):
     """A short note of the read: resolution, turn, ink, copy."""
     note = f'{read["dpi"]} dpi, turned {read["rotation_degrees"]}'
@@ -147,7 +161,7 @@ def run_case(programs, case, pair_name, page_png, out_path, expected):
         outcome.result, outcome.detail = "error", f"limscan exit {read.returncode}: {message}"
     else:
         record = json.loads(read.stdout.splitlines()[0])
-        wrong = check_record(record, expected)
+        wrong = check_record(record, expected) or copy_flag_wrong(record["read"], case.description)
         outcome.result = "WRONG" if wrong else "read"
         outcome.detail = wrong or how_it_read(record["read"])
     return outcome

@@ -69,9 +69,8 @@ std::vector<std::string> Turned(const char* degrees)
 // upright) through a 26 mm-equivalent lens (a focal length of 26 / 36 of the
 // sensor's long side), 240 mm from the page's centre and tilted by
 // `tiltDegrees` about the page's x axis, so that the page fills most of the
-// frame and its far edge comes out smaller than its near one. The printer's
-// dot gain grows the page's dots to 2 pixels first, and the page is shrunk
-// to about the photograph's scale before the perspective lays its four
+// frame and its far edge comes out smaller than its near one. The page is
+// shrunk to about the photograph's scale before the perspective lays its four
 // corners into the frame (distorting the whole page at once takes
 // ImageMagick minutes); then grey and a little blurred.
 std::vector<std::string> Photographed(double tiltDegrees)
@@ -101,7 +100,7 @@ std::vector<std::string> Photographed(double tiltDegrees)
         points += std::to_string(kShrink * corners[i][0]) + "," + std::to_string(kShrink * corners[i][1]) + " " +
                   std::to_string(frame[i][0] + (kFrameWidth - left - right) / 2) + "," +
                   std::to_string(frame[i][1] + (kFrameHeight - top - bottom) / 2) + " ";
-    return {"-morphology", "Erode", "Rectangle:2x2", "-colorspace", "gray", "-resize",
+    return {"-colorspace", "gray", "-resize",
             std::to_string(100 * kShrink) + "%", "-background", "white", "-virtual-pixel", "white", "-filter", "point",
             "-interpolate", "bilinear", "-define", "distort:viewport=3024x4032+0+0", "-distort", "Perspective", points,
             "-blur", "0x0.5"};
