@@ -269,10 +269,12 @@ TrackingRead ReadBestChoices(const PatternImage& image, const std::vector<CellPa
 {
     TrackingRead first = std::move(none);
     ReadTrace firstTrace;
+    bool beyondChance = false;
     for (std::size_t i = 0; i < choices.size() && i < kChoicesTried; ++i) {
         ReadTrace attempt;
         TrackingRead read = ReadWith(image, candidates[choices[i].cells], diamonds.of(choices[i].cells),
                                      choices[i].origin, trace != nullptr ? &attempt : nullptr);
+        beyondChance = beyondChance || MapsBeyondChance(read.mapsDecoded, read.blocksRead);
         if (read.found) {
             if (trace != nullptr)
                 *trace = std::move(attempt);
@@ -285,6 +287,7 @@ TrackingRead ReadBestChoices(const PatternImage& image, const std::vector<CellPa
     }
     if (trace != nullptr)
         *trace = std::move(firstTrace);
+    first.mapsBeyondChance = beyondChance;
     return first;
 }
 
@@ -329,11 +332,14 @@ TrackingRead ReadUpright(const PatternImage& image, const std::vector<CellPair>&
     TrackingRead scan = ReadScan(image, candidates, trace != nullptr ? &scanTrace : nullptr);
     // A page on the grid that does not read as a scan either reports the
     // exact read, unless the scan got further (a copy).
+    const bool beyondChance = scan.mapsBeyondChance || exact.mapsBeyondChance;
     if (scan.found || !onGrid || scan.mapsDecoded > exact.mapsDecoded) {
         if (trace != nullptr)
             *trace = std::move(scanTrace);
+        scan.mapsBeyondChance = scan.mapsBeyondChance || beyondChance;
         return scan;
     }
+    exact.mapsBeyondChance = beyondChance;
     return exact;
 }
 
@@ -363,6 +369,14 @@ void TellInImage(TrackingRead& read, PageOrientation orientation, const PatternI
 bool Settled(const TrackingRead& read)
 {
     return read.found || read.failure.kind == ReadFailureKind::BlankPage || read.failure.kind == ReadFailureKind::NoCells;
+}
+
+// Whether a read found the block lattice (and failed later, if at all).
+bool FoundLattice(const TrackingRead& read)
+{
+    const ReadFailureKind kind = read.failure.kind;
+    return read.found || (kind != ReadFailureKind::BlankPage && kind != ReadFailureKind::NoLattice &&
+                          kind != ReadFailureKind::NoWholeBlock);
 }
 
 // Whether a read saw ink but no block lattice in it (none, or none with a
@@ -418,7 +432,7 @@ TrackingRead ReadWay(const PatternImage& image, const std::vector<CellPair>& can
 
 // The side of the window of the image's middle that each way is tried on
 // first: about 150 blocks, an eighth of an A4 page.
-constexpr std::int32_t kWindowSidePx = 2048;
+constexpr std::int32_t kWindowSidePx = 1536;
 
 // The image a page is read in, made when first needed: the image as given,
 // or resampled to 600 dpi (which takes up to 36 times its memory).
@@ -443,9 +457,10 @@ private:
 
 // Reads a page every way in turn until one gives the record: each way first
 // on a window of the image's middle (`window`, when the image is larger), and
-// on the whole image unless the window has ink but no lattice. A page with no
-// lattice so fails in a few window reads, and no whole image is turned,
-// inked or resampled for it. `first`, when given, is the whole image's read
+// on the whole image unless the window has ink but no lattice, or a lattice
+// whose blocks gave group maps by chance only (the page lies otherwise, or
+// its modules cannot be told apart). A page that reads no way so fails in a
+// few window reads, and no whole image is turned, inked or resampled for it. `first`, when given, is the whole image's read
 // the first way, already made. The first way's read is reported when no way
 // gives the record (the window's, when the whole image was not read so).
 TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const std::vector<CellPair>& candidates,
@@ -455,7 +470,7 @@ TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const 
     for (std::size_t i = first ? 1 : 0; i < ways.size(); ++i) {
         if (window != nullptr) {
             TrackingRead looked = ReadWay(*window, candidates, ways[i], nullptr);
-            if (ShowsNoLattice(looked)) {
+            if (ShowsNoLattice(looked) || (FoundLattice(looked) && !looked.found && !looked.mapsBeyondChance)) {
                 if (!first)
                     first = std::move(looked);
                 continue;
