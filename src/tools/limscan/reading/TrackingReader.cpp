@@ -431,8 +431,12 @@ TrackingRead ReadWay(const PatternImage& image, const std::vector<CellPair>& can
 }
 
 // The side of the window of the image's middle that each way is tried on
-// first: about 150 blocks, an eighth of an A4 page.
+// first: about 90 blocks, a fifteenth of an A4 page.
 constexpr std::int32_t kWindowSidePx = 1536;
+// Whole-image reads after the first way's, at most: the right orientation
+// with each of the three inks, and one more. Each way read wrongly gives
+// group maps by chance only, and its window spares the whole image.
+constexpr int kMostWholeReads = 4;
 
 // The image a page is read in, made when first needed: the image as given,
 // or resampled to 600 dpi (which takes up to 36 times its memory).
@@ -460,14 +464,17 @@ private:
 // on the whole image unless the window has ink but no lattice, or a lattice
 // whose blocks gave group maps by chance only (the page lies otherwise, or
 // its modules cannot be told apart). A page that reads no way so fails in a
-// few window reads, and no whole image is turned, inked or resampled for it. `first`, when given, is the whole image's read
+// few window reads, and no whole image is turned, inked or resampled for it;
+// after kMostWholeReads whole-image reads of windowed ways beyond the first
+// way's, the page is given up. `first`, when given, is the whole image's read
 // the first way, already made. The first way's read is reported when no way
 // gives the record (the window's, when the whole image was not read so).
 TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const std::vector<CellPair>& candidates,
                           std::optional<TrackingRead> first, ReadTrace* trace)
 {
     const std::vector<ReadingWay> ways = Ways();
-    for (std::size_t i = first ? 1 : 0; i < ways.size(); ++i) {
+    int wholeReads = 0;
+    for (std::size_t i = first ? 1 : 0; i < ways.size() && wholeReads < kMostWholeReads; ++i) {
         if (window != nullptr) {
             TrackingRead looked = ReadWay(*window, candidates, ways[i], nullptr);
             if (ShowsNoLattice(looked) || (FoundLattice(looked) && !looked.found && !looked.mapsBeyondChance)) {
@@ -483,6 +490,8 @@ TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const 
                 *trace = std::move(attempt);
             return read;
         }
+        // Only windowed ways are capped: a small image is read whole every way.
+        wholeReads += first && window != nullptr ? 1 : 0;
         if (!first) {
             if (trace != nullptr)
                 *trace = std::move(attempt);
