@@ -336,7 +336,7 @@ TrackingRead ReadUpright(const PatternImage& image, const std::vector<CellPair>&
     if (scan.found || !onGrid || scan.mapsDecoded > exact.mapsDecoded) {
         if (trace != nullptr)
             *trace = std::move(scanTrace);
-        scan.mapsBeyondChance = scan.mapsBeyondChance || beyondChance;
+        scan.mapsBeyondChance = beyondChance;
         return scan;
     }
     exact.mapsBeyondChance = beyondChance;
@@ -437,9 +437,12 @@ constexpr std::int32_t kWindowSidePx = 1536;
 // with each of the three inks, and one more. Each way read wrongly gives
 // group maps by chance only, and its window spares the whole image.
 constexpr int kMostWholeReads = 4;
+// A scan is resampled whole before its window has been looked at only when
+// enlarged by this factor at most (from 300 dpi): 4 times its memory.
+constexpr double kMostEnlargementUnseen = 2;
 
 // The image a page is read in, made when first needed: the image as given,
-// or resampled to 600 dpi (which takes up to 36 times its memory).
+// or resampled to 600 dpi (9 times its memory from 200 dpi).
 class ImageToRead {
 public:
     ImageToRead(const PatternImage& image, double factor) : image_(image), factor_(factor) {}
@@ -472,10 +475,17 @@ private:
 TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const std::vector<CellPair>& candidates,
                           std::optional<TrackingRead> first, ReadTrace* trace)
 {
+    if (first && Settled(*first))
+        return *first;
     const std::vector<ReadingWay> ways = Ways();
+    // A page whose lattice shows upright but that does not read so most
+    // often lies upside down: the half turn as given is read whole at once.
+    const bool halfTurnLikely = first && FoundLattice(*first);
     int wholeReads = 0;
     for (std::size_t i = first ? 1 : 0; i < ways.size() && wholeReads < kMostWholeReads; ++i) {
-        if (window != nullptr) {
+        const bool halfTurn = ways[i].ink == InkChange::None && Orientations()[ways[i].orientation].quarterTurns == 2 &&
+                              !Orientations()[ways[i].orientation].mirrored;
+        if (window != nullptr && !(halfTurn && halfTurnLikely)) {
             TrackingRead looked = ReadWay(*window, candidates, ways[i], nullptr);
             if (ShowsNoLattice(looked) || (FoundLattice(looked) && !looked.found && !looked.mapsBeyondChance)) {
                 if (!first)
@@ -558,8 +568,9 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
         return ReadEveryWay(whole, window ? &*window : nullptr, candidates, std::move(upright), trace);
     }
     // A scan at another resolution is resampled to 600 dpi and read so. Its
-    // window is cut from the image as given and resampled alone, and tried
-    // the first way too: a page whose lattice only seemed to show at that
+    // window is cut from the image as given and resampled alone. A scan
+    // enlarged more than twice (below 300 dpi) is tried on the window the
+    // first way too: a page whose lattice only seemed to show at such a
     // resolution is not resampled whole (9 times the memory from 200 dpi).
     const double factor = kPageDpi / dpi;
     ImageToRead resampled(image, factor);
@@ -569,7 +580,11 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
                                       : std::nullopt;
     ReadTrace resampledTrace;
     ReadTrace* resampledTracePtr = trace != nullptr ? &resampledTrace : nullptr;
-    TrackingRead read = ReadEveryWay(resampled, window ? &*window : nullptr, candidates, std::nullopt, resampledTracePtr);
+    std::optional<TrackingRead> first;
+    if (!window || factor <= kMostEnlargementUnseen)
+        first = ReadWay(resampled.get(), candidates, Ways().front(), resampledTracePtr);
+    TrackingRead read =
+        ReadEveryWay(resampled, window ? &*window : nullptr, candidates, std::move(first), resampledTracePtr);
     TellAtResolution(read, resampledTracePtr, factor);
     if (!read.found)
         read.failure.text += "; read as a " + std::to_string(static_cast<int>(std::lround(dpi))) + "-dpi scan";
