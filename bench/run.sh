@@ -16,9 +16,9 @@
 #     read after its resolution is told and it is resampled to 600 dpi: within
 #     3 times the 600-dpi scan; the same turned scan as scanners deliver it,
 #     8-bit grey JPEG of quality 75, and two failed reads (a blank A4 page as
-#     grey JPEG, found blank at once; the page turned 15 degrees as grey JPEG,
-#     beyond the turns read, tried every way): each within 3 times the JPEG
-#     scan's good read;
+#     grey JPEG, found blank at once; the turned page blurred past reading as
+#     grey JPEG, whose lattice shows but whose blocks give no group map, tried
+#     every way): each within 3 times the JPEG scan's good read;
 #   - the floor: dd writing the A4 pattern file's byte count (20 + S) in one block;
 #   - limstamp laying the pattern under a 10-page A4 text document (textpdf),
 #     against qpdf merely rewriting the same document: the whole stamp must
@@ -83,8 +83,8 @@ commands=(
   "/usr/bin/qpdf $work/a4x10.pdf $work/a4x10-rewritten.pdf"
 )
 # Reads that find nothing, timed apart: they exit 1.
-failed_names=(limscan-A4-blank-jpeg limscan-A4-turned15-jpeg)
-failed_commands=("$bin/limscan $work/a4-blank.jpg" "$bin/limscan $work/a4-turned15.jpg")
+failed_names=(limscan-A4-blank-jpeg limscan-A4-blurred-jpeg)
+failed_commands=("$bin/limscan $work/a4-blank.jpg" "$bin/limscan $work/a4-blurred.jpg")
 peer_name=imagemagick-peer-A4
 peer_command="$root/bench/imagemagick_peer.sh $a4_width $a4_height $work/peer.pbm $work/cells"
 
@@ -116,8 +116,9 @@ for c in "${commands[@]}" "$peer_command"; do
     # As a scanner delivers it: grey, JPEG; and a blank sheet so.
     magick "$work/a4-view/page.png" -background white -rotate 1.7 -colorspace Gray -quality 75 "$work/a4-scan.jpg"
     magick -size ${a4_width}x${a4_height} xc:white -colorspace Gray -quality 75 "$work/a4-blank.jpg"
-    # Turned further than a scan is read at: no lattice shows at any orientation.
-    magick "$work/a4-view/page.png" -background white -rotate 15 -colorspace Gray -quality 75 "$work/a4-turned15.jpg"
+    # Blurred past reading: the lattice shows, but no block gives its group map.
+    magick "$work/a4-view/page.png" -background white -rotate 1.7 -blur 0x3 -colorspace Gray -quality 75 \
+      "$work/a4-blurred.jpg"
   elif [[ $c == *a4-300dpi.pbm ]]; then
     magick "$work/a4-view/page.png" -background white -rotate 1.7 -resize 50% -threshold 50% "$work/a4-300dpi.pbm"
   fi
@@ -204,9 +205,9 @@ half_turned_scan = median["limscan-A4-scan-180"]
 scan_300dpi = median["limscan-A4-300dpi"]
 scan_jpeg = median["limscan-A4-scan-jpeg"]
 failed_read = median["limscan-A4-blank-jpeg"]
-turned15_read = median["limscan-A4-turned15-jpeg"]
+blurred_read = median["limscan-A4-blurred-jpeg"]
 rss_jpeg = rss["limscan-A4-scan-jpeg"] / 1024
-rss_turned15 = rss["limscan-A4-turned15-jpeg"] / 1024
+rss_blurred = rss["limscan-A4-blurred-jpeg"] / 1024
 rss_a4 = rss["assistant-A4"] / 1024
 stamp10 = median["limstamp-A4x10"]
 rewrite10 = median["qpdf-rewrite-A4x10"]
@@ -228,10 +229,10 @@ checks = [
     ("limscan A4 grey JPEG scan read within about a second", scan_jpeg <= 1.2, f"{scan_jpeg * 1000:.1f} ms"),
     ("limscan failed read of a blank A4 JPEG <= 3x the JPEG scan's read", failed_read <= 3 * scan_jpeg,
      f"{failed_read * 1000:.1f} ms = {failed_read / scan_jpeg:.2f}x"),
-    ("limscan failed read of an A4 JPEG turned 15 degrees <= 3x the JPEG scan's read",
-     turned15_read <= 3 * scan_jpeg, f"{turned15_read * 1000:.1f} ms = {turned15_read / scan_jpeg:.2f}x"),
-    ("limscan failed read of an A4 JPEG turned 15 degrees peak RSS <= 4x the JPEG scan's",
-     rss_turned15 <= 4 * rss_jpeg, f"{rss_turned15:.1f} MiB vs {rss_jpeg:.1f} MiB"),
+    ("limscan failed read of an A4 JPEG blurred past reading <= 3x the JPEG scan's read",
+     blurred_read <= 3 * scan_jpeg, f"{blurred_read * 1000:.1f} ms = {blurred_read / scan_jpeg:.2f}x"),
+    ("limscan failed read of an A4 JPEG blurred past reading peak RSS <= 4x the JPEG scan's",
+     rss_blurred <= 4 * rss_jpeg, f"{rss_blurred:.1f} MiB vs {rss_jpeg:.1f} MiB"),
     ("limstamp 10 A4 pages <= 3x (assistant A4 + qpdf rewrite)", stamp10 <= 3 * (a4 + rewrite10),
      f"{stamp10 * 1000:.1f} ms = {stamp10 / (a4 + rewrite10):.2f}x; 10 assistant A4 runs would take "
      f"{10 * a4 * 1000:.0f} ms"),

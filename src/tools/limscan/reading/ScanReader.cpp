@@ -33,9 +33,7 @@ constexpr int kLeastMapShare = 6;
 constexpr std::size_t kMapSampleBlocks = 96;
 // Settling a block on its own costs as much as reading it 25 times: those
 // ways are judged on fewer blocks, and tried only when the blocks read
-// unsettled gave group maps beyond chance, at least one in kChanceMapShare
-// (a page read the wrong way round gives one in 12 to 25).
-constexpr int kChanceMapShare = 10;
+// unsettled gave group maps beyond chance (TrackingRead.h).
 constexpr std::size_t kSettledSampleBlocks = 24;
 // Blocks are read when every diamond of theirs lies this far inside the image.
 constexpr double kBlockMargin = kDiamondRadius;
@@ -249,29 +247,28 @@ TrackingRead ReadEveryWay(const PatternImage& image, const PageWarp& warp, const
     TrackingRead first;
     ReadTrace firstTrace;
     bool tried = false;
-    // Whether reading the blocks unsettled gave more than chance maps.
-    bool beyondChance = trace != nullptr;
+    // Whether reading the blocks unsettled gave more than chance maps, and
+    // whether any reading did.
+    bool unsettledBeyondChance = trace != nullptr;
+    bool beyondChance = false;
     for (const bool settleBlocks : {false, true})
         for (const bool copy : {looksCopied, !looksCopied}) {
-            if (settleBlocks && !beyondChance)
+            if (first.found || (settleBlocks && !unsettledBeyondChance))
                 break;
             ReadTrace attempt;
             TrackingRead read =
                 ReadAs(image, warp, cells, shift, blankShare, blocks, copy, settleBlocks,
                        trace != nullptr ? &attempt : nullptr);
-            if (!settleBlocks && read.mapsDecoded * kChanceMapShare >= read.blocksRead)
-                beyondChance = true;
+            const bool readBeyondChance = MapsBeyondChance(read.mapsDecoded, read.blocksRead);
+            unsettledBeyondChance = unsettledBeyondChance || (!settleBlocks && readBeyondChance);
+            beyondChance = beyondChance || readBeyondChance;
             if (read.found || !tried) {
                 first = std::move(read);
                 firstTrace = std::move(attempt);
             }
             tried = true;
-            if (first.found) {
-                if (trace != nullptr)
-                    *trace = std::move(firstTrace);
-                return first;
-            }
         }
+    first.mapsBeyondChance = beyondChance;
     if (trace != nullptr)
         *trace = std::move(firstTrace);
     return first;
@@ -332,6 +329,7 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     ReadTrace firstTrace;
     bool tried = false;
     double bestFit = 0;
+    bool beyondChance = false;
     for (std::size_t batch = 0; batch < pairs.size() && !first.found; batch += kPairsSettled) {
         const std::vector<CellChoice> some(
             pairs.begin() + static_cast<std::ptrdiff_t>(batch),
@@ -345,6 +343,7 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
             ReadTrace attempt;
             TrackingRead read = ReadChoice(image, candidates, diamonds, blocks, s.choice, s.warp,
                                            trace != nullptr ? &attempt : nullptr);
+            beyondChance = beyondChance || read.mapsBeyondChance;
             if (!tried || read.found) {
                 first = std::move(read);
                 firstWarp = s.warp;
@@ -362,5 +361,6 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     if (trace != nullptr)
         *trace = std::move(firstTrace);
     ReportMap(first, firstWarp.page(), image);
+    first.mapsBeyondChance = beyondChance;
     return first;
 }

@@ -36,4 +36,19 @@ struct TrackingRead {
     int codewordsFailed = 0;     // in those blocks: codewords beyond correction
     std::vector<int> agreeing;   // per stream symbol: copies agreeing with the chosen value
     std::vector<int> disagreeing;
+    // Whether some reading of the blocks this read tried (a cell pair, a
+    // place, copy or not) gave group maps beyond chance (MapsBeyondChance):
+    // the page lay as it was read.
+    bool mapsBeyondChance = false;
 };
+
+// A page read the wrong way round, with the wrong cells or at the wrong
+// place gives group maps by chance only, for one block in 12 to 25; at least
+// one in kChanceMapShare is beyond chance.
+constexpr int kChanceMapShare = 10;
+
+// Whether the blocks read gave group maps for at least one in kChanceMapShare.
+inline bool MapsBeyondChance(int mapsDecoded, int blocksRead)
+{
+    return blocksRead > 0 && mapsDecoded * kChanceMapShare >= blocksRead;
+}

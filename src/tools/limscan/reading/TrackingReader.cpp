@@ -270,10 +270,12 @@ TrackingRead ReadBestChoices(const PatternImage& image, const std::vector<CellPa
 {
     TrackingRead first = std::move(none);
     ReadTrace firstTrace;
+    bool beyondChance = false;
     for (std::size_t i = 0; i < choices.size() && i < kChoicesTried; ++i) {
         ReadTrace attempt;
         TrackingRead read = ReadWith(image, candidates[choices[i].cells], diamonds.of(choices[i].cells),
                                      choices[i].origin, trace != nullptr ? &attempt : nullptr);
+        beyondChance = beyondChance || MapsBeyondChance(read.mapsDecoded, read.blocksRead);
         if (read.found) {
             if (trace != nullptr)
                 *trace = std::move(attempt);
@@ -286,6 +288,7 @@ TrackingRead ReadBestChoices(const PatternImage& image, const std::vector<CellPa
     }
     if (trace != nullptr)
         *trace = std::move(firstTrace);
+    first.mapsBeyondChance = beyondChance;
     return first;
 }
 
@@ -330,11 +333,14 @@ TrackingRead ReadUpright(const PatternImage& image, const std::vector<CellPair>&
     TrackingRead scan = ReadScan(image, candidates, trace != nullptr ? &scanTrace : nullptr);
     // A page on the grid that does not read as a scan either reports the
     // exact read, unless the scan got further (a copy).
+    const bool beyondChance = scan.mapsBeyondChance || exact.mapsBeyondChance;
     if (scan.found || !onGrid || scan.mapsDecoded > exact.mapsDecoded) {
         if (trace != nullptr)
             *trace = std::move(scanTrace);
+        scan.mapsBeyondChance = beyondChance;
         return scan;
     }
+    exact.mapsBeyondChance = beyondChance;
     return exact;
 }
 
@@ -364,6 +370,14 @@ void TellInImage(TrackingRead& read, PageOrientation orientation, const PatternI
 bool Settled(const TrackingRead& read)
 {
     return read.found || read.failure.kind == ReadFailureKind::BlankPage || read.failure.kind == ReadFailureKind::NoCells;
+}
+
+// Whether a read found the block lattice (and failed later, if at all).
+bool FoundLattice(const TrackingRead& read)
+{
+    const ReadFailureKind kind = read.failure.kind;
+    return read.found || (kind != ReadFailureKind::BlankPage && kind != ReadFailureKind::NoLattice &&
+                          kind != ReadFailureKind::NoWholeBlock);
 }
 
 // Whether a read saw ink but no block lattice in it (none, or none with a
@@ -418,8 +432,15 @@ TrackingRead ReadWay(const PatternImage& image, const std::vector<CellPair>& can
 }
 
 // The side of the window of the image's middle that each way is tried on
-// first: about 150 blocks, an eighth of an A4 page.
-constexpr std::int32_t kWindowSidePx = 2048;
+// first: about 90 blocks, a fifteenth of an A4 page.
+constexpr std::int32_t kWindowSidePx = 1536;
+// Whole-image reads after the first way's, at most: the right orientation
+// with each of the three inks, and one more. Each way read wrongly gives
+// group maps by chance only, and its window spares the whole image.
+constexpr int kMostWholeReads = 4;
+// A scan is resampled whole before its window has been looked at only when
+// enlarged by this factor at most (from 300 dpi): 4 times its memory.
+constexpr double kMostEnlargementUnseen = 2;
 
 // The side of the content's core in an image resampled by `factor`: a
 // square of the pattern's ink at 600 dpi, or of three by three pixels of the
@@ -436,7 +457,7 @@ PatternImage ResampledWithoutContent(const PatternImage& image, double factor)
 }
 
 // The image a page is read in, made when first needed: the image as given,
-// or resampled to 600 dpi (which takes up to 36 times its memory).
+// or resampled to 600 dpi (9 times its memory from 200 dpi).
 class ImageToRead {
 public:
     ImageToRead(const PatternImage& image, double factor) : image_(image), factor_(factor) {}
@@ -458,19 +479,30 @@ private:
 
 // Reads a page every way in turn until one gives the record: each way first
 // on a window of the image's middle (`window`, when the image is larger), and
-// on the whole image unless the window has ink but no lattice. A page with no
-// lattice so fails in a few window reads, and no whole image is turned,
-// inked or resampled for it. `first`, when given, is the whole image's read
+// on the whole image unless the window has ink but no lattice, or a lattice
+// whose blocks gave group maps by chance only (the page lies otherwise, or
+// its modules cannot be told apart). A page that reads no way so fails in a
+// few window reads, and no whole image is turned, inked or resampled for it;
+// after kMostWholeReads whole-image reads of windowed ways beyond the first
+// way's, the page is given up. `first`, when given, is the whole image's read
 // the first way, already made. The first way's read is reported when no way
 // gives the record (the window's, when the whole image was not read so).
 TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const std::vector<CellPair>& candidates,
                           std::optional<TrackingRead> first, ReadTrace* trace)
 {
+    if (first && Settled(*first))
+        return *first;
     const std::vector<ReadingWay> ways = Ways();
-    for (std::size_t i = first ? 1 : 0; i < ways.size(); ++i) {
-        if (window != nullptr) {
+    // A page whose lattice shows upright but that does not read so most
+    // often lies upside down: the half turn as given is read whole at once.
+    const bool halfTurnLikely = first && FoundLattice(*first);
+    int wholeReads = 0;
+    for (std::size_t i = first ? 1 : 0; i < ways.size() && wholeReads < kMostWholeReads; ++i) {
+        const bool halfTurn = ways[i].ink == InkChange::None && Orientations()[ways[i].orientation].quarterTurns == 2 &&
+                              !Orientations()[ways[i].orientation].mirrored;
+        if (window != nullptr && !(halfTurn && halfTurnLikely)) {
             TrackingRead looked = ReadWay(*window, candidates, ways[i], nullptr);
-            if (ShowsNoLattice(looked)) {
+            if (ShowsNoLattice(looked) || (FoundLattice(looked) && !looked.found && !looked.mapsBeyondChance)) {
                 if (!first)
                     first = std::move(looked);
                 continue;
@@ -483,6 +515,8 @@ TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const 
                 *trace = std::move(attempt);
             return read;
         }
+        // Only windowed ways are capped: a small image is read whole every way.
+        wholeReads += first && window != nullptr ? 1 : 0;
         if (!first) {
             if (trace != nullptr)
                 *trace = std::move(attempt);
@@ -551,8 +585,9 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
         return ReadEveryWay(whole, window ? &*window : nullptr, candidates, std::move(upright), trace);
     }
     // A scan at another resolution is resampled to 600 dpi and read so. Its
-    // window is cut from the image as given and resampled alone, and tried
-    // the first way too: a page whose lattice only seemed to show at that
+    // window is cut from the image as given and resampled alone. A scan
+    // enlarged more than twice (below 300 dpi) is tried on the window the
+    // first way too: a page whose lattice only seemed to show at such a
     // resolution is not resampled whole (9 times the memory from 200 dpi).
     const double factor = kPageDpi / dpi;
     ImageToRead resampled(image, factor);
@@ -562,7 +597,11 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
                                       : std::nullopt;
     ReadTrace resampledTrace;
     ReadTrace* resampledTracePtr = trace != nullptr ? &resampledTrace : nullptr;
-    TrackingRead read = ReadEveryWay(resampled, window ? &*window : nullptr, candidates, std::nullopt, resampledTracePtr);
+    std::optional<TrackingRead> first;
+    if (!window || factor <= kMostEnlargementUnseen)
+        first = ReadWay(resampled.get(), candidates, Ways().front(), resampledTracePtr);
+    TrackingRead read =
+        ReadEveryWay(resampled, window ? &*window : nullptr, candidates, std::move(first), resampledTracePtr);
     TellAtResolution(read, resampledTracePtr, factor);
     if (!read.found)
         read.failure.text += "; read as a " + std::to_string(static_cast<int>(std::lround(dpi))) + "-dpi scan";
