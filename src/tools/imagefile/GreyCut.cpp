@@ -59,8 +59,11 @@ TileGrid SurveyTiles(const GreyImage& grey)
         const std::int32_t y0 = ty * kCutTilePx, y1 = std::min(grey.heightPx, y0 + kCutTilePx);
         for (std::int32_t y = y0; y < y1; ++y) {
             const std::uint8_t* row = grey.pixels.data() + static_cast<std::size_t>(y) * grey.widthPx;
-            for (std::int32_t x = 0; x < grey.widthPx; ++x)
-                ++band[static_cast<std::size_t>(x / kCutTilePx) * 256 + row[x]];
+            for (std::int32_t x0 = 0, tx = 0; x0 < grey.widthPx; x0 += kCutTilePx, ++tx) {
+                std::uint32_t* counts = band.data() + static_cast<std::size_t>(tx) * 256;
+                for (std::int32_t x = x0; x < std::min(grey.widthPx, x0 + kCutTilePx); ++x)
+                    ++counts[row[x]];
+            }
         }
         for (std::int32_t tx = 0; tx < grid.across; ++tx) {
             const std::uint32_t* counts = band.data() + static_cast<std::size_t>(tx) * 256;
@@ -141,15 +144,23 @@ std::uint8_t TileCut(double paper, const PageLevels& levels)
                                      light.begin());
 }
 
-// Sets the page black where each pixel's sample lies below its tile's cut.
+// Sets the page black where each pixel's sample lies below its tile's cut,
+// eight pixels a byte (a tile holds whole bytes of the row).
 void CutTiles(const GreyImage& grey, const TileGrid& grid, const std::vector<std::uint8_t>& cuts, PatternImage& page)
 {
+    static_assert(kCutTilePx % 8 == 0, "a tile holds whole bytes of a row");
     for (std::int32_t y = 0; y < grey.heightPx; ++y) {
         const std::uint8_t* row = grey.pixels.data() + static_cast<std::size_t>(y) * grey.widthPx;
         const std::uint8_t* rowCuts = cuts.data() + grid.at(0, y / kCutTilePx);
-        for (std::int32_t x = 0; x < grey.widthPx; ++x)
-            if (row[x] < rowCuts[x / kCutTilePx])
-                page.setBlack(x, y, true);
+        std::uint8_t* bits = page.row(y);
+        for (std::int32_t x0 = 0; x0 < grey.widthPx; x0 += 8) {
+            const std::uint8_t cut = rowCuts[x0 / kCutTilePx];
+            std::uint8_t byte = bits[x0 / 8];
+            for (std::int32_t x = x0; x < std::min(grey.widthPx, x0 + 8); ++x)
+                if (row[x] < cut)
+                    byte = static_cast<std::uint8_t>(byte & ~(0x80u >> (x - x0)));
+            bits[x0 / 8] = byte;
+        }
     }
 }
 

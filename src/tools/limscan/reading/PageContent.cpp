@@ -6,97 +6,122 @@
 
 namespace {
 
-// One byte a pixel, rows top to bottom.
-struct Plane {
-    std::int32_t width = 0, height = 0;
-    std::vector<std::uint8_t> at;
+using Word = std::uint64_t;
+constexpr int kWordBits = 64;
 
-    Plane(std::int32_t w, std::int32_t h) : width(w), height(h), at(static_cast<std::size_t>(w) * h, 0) {}
-    std::uint8_t* row(std::int32_t y) { return at.data() + static_cast<std::size_t>(y) * width; }
-    const std::uint8_t* row(std::int32_t y) const { return at.data() + static_cast<std::size_t>(y) * width; }
+// A plane of one bit a pixel, 1 where marked, packed into 64-bit words with
+// the leftmost pixel of each word in its top bit, rows top to bottom.
+struct BitPlane {
+    std::int32_t height = 0;
+    std::size_t words = 0;   // per row
+    std::vector<Word> bits;
+
+    BitPlane(std::int32_t widthPx, std::int32_t heightPx)
+        : height(heightPx), words((static_cast<std::size_t>(widthPx) + kWordBits - 1) / kWordBits),
+          bits(words * static_cast<std::size_t>(heightPx), 0)
+    {
+    }
+    Word* row(std::int32_t y) { return bits.data() + static_cast<std::size_t>(y) * words; }
+    const Word* row(std::int32_t y) const { return bits.data() + static_cast<std::size_t>(y) * words; }
 };
 
-// Pixels whose corePx-wide run to the right is all black.
-Plane RowRuns(const PatternImage& image, std::int32_t corePx)
+// The image's black pixels, marked. Pixels past the width are white, as the
+// image's own padding bits are.
+BitPlane BlackPixels(const PatternImage& image)
 {
-    Plane runs(image.widthPx(), image.heightPx());
+    BitPlane black(image.widthPx(), image.heightPx());
     for (std::int32_t y = 0; y < image.heightPx(); ++y) {
-        std::uint8_t* out = runs.row(y);
-        std::int32_t blackAhead = 0;   // black pixels in a row from x on
-        for (std::int32_t x = image.widthPx() - 1; x >= 0; --x) {
-            blackAhead = image.isBlack(x, y) ? blackAhead + 1 : 0;
-            out[x] = blackAhead >= corePx;
-        }
+        const std::uint8_t* from = image.row(y);
+        Word* to = black.row(y);
+        for (std::size_t b = 0; b < image.rowBytes(); ++b)
+            to[b / 8] |= static_cast<Word>(static_cast<std::uint8_t>(~from[b])) << (8 * (7 - b % 8));
     }
-    return runs;
+    return black;
 }
 
-// Pixels at the top-left corner of an all-black corePx square: the row
-// runs of corePx rows in turn. True when there is any.
-bool SquareCorners(Plane& runs, std::int32_t corePx)
+// The row with every pixel taken from `s` pixels to its right (s > 0) or to
+// its left (s < 0); pixels beyond the row are unmarked.
+void Shifted(const Word* row, std::size_t words, int s, Word* out)
 {
-    bool any = false;
-    std::vector<std::int32_t> below(static_cast<std::size_t>(runs.width), 0);
-    for (std::int32_t y = runs.height - 1; y >= 0; --y) {
-        std::uint8_t* row = runs.row(y);
-        for (std::int32_t x = 0; x < runs.width; ++x) {
-            std::int32_t& count = below[static_cast<std::size_t>(x)];
-            count = row[x] != 0 ? count + 1 : 0;
-            row[x] = count >= corePx;
-            any = any || row[x] != 0;
+    for (std::size_t i = 0; i < words; ++i) {
+        if (s == 0) {
+            out[i] = row[i];
+        } else if (s > 0) {
+            out[i] = (row[i] << s) | (i + 1 < words ? row[i + 1] >> (kWordBits - s) : 0);
+        } else {
+            out[i] = (row[i] >> -s) | (i > 0 ? row[i - 1] << (kWordBits + s) : 0);
         }
     }
-    return any;
 }
 
-// Every pixel within `before` pixels left of or above a marked one, or
-// `after` right of or below it, marked too: a square grown, one axis at a
-// time. Each place is read `before` steps ahead of where it is written and
-// never read again, so both passes work in place; the upright one goes row by
-// row, with each column's last marked row.
-void Grow(Plane& plane, std::int32_t before, std::int32_t after)
+// Each row's pixels whose `count` neighbours from `first` pixels away on are
+// all marked (`all`) or any marked: OR or AND of the row shifted by first,
+// first + 1, ..., first + count - 1 (|shift| < 64).
+void CombineAlongRows(BitPlane& plane, int first, int count, bool all)
 {
+    std::vector<Word> shifted(plane.words), combined(plane.words);
     for (std::int32_t y = 0; y < plane.height; ++y) {
-        std::uint8_t* row = plane.row(y);
-        std::int32_t lastMarked = -1 - plane.width - after;
-        for (std::int32_t x = -before; x < plane.width; ++x) {
-            if (x + before < plane.width && row[x + before] != 0)
-                lastMarked = x + before;
-            if (x >= 0)
-                row[x] = lastMarked >= x - after;
+        Word* row = plane.row(y);
+        std::fill(combined.begin(), combined.end(), all ? ~Word{0} : Word{0});
+        for (int s = first; s < first + count; ++s) {
+            Shifted(row, plane.words, s, shifted.data());
+            for (std::size_t i = 0; i < plane.words; ++i)
+                combined[i] = all ? combined[i] & shifted[i] : combined[i] | shifted[i];
+        }
+        std::copy(combined.begin(), combined.end(), row);
+    }
+}
+
+// The same down the columns: row y combines rows y + first .. y + first +
+// count - 1, rows beyond the plane unmarked.
+void CombineAlongColumns(BitPlane& plane, int first, int count, bool all)
+{
+    BitPlane combined(0, plane.height);
+    combined.words = plane.words;
+    combined.bits.assign(plane.bits.size(), all ? ~Word{0} : Word{0});
+    for (std::int32_t y = 0; y < plane.height; ++y) {
+        Word* out = combined.row(y);
+        for (int s = first; s < first + count; ++s) {
+            const std::int32_t from = y + s;
+            if (from < 0 || from >= plane.height) {
+                if (all)
+                    std::fill(out, out + plane.words, Word{0});
+                continue;
+            }
+            const Word* in = plane.row(from);
+            for (std::size_t i = 0; i < plane.words; ++i)
+                out[i] = all ? out[i] & in[i] : out[i] | in[i];
         }
     }
-    std::vector<std::int32_t> lastMarked(static_cast<std::size_t>(plane.width), -1 - plane.height - after);
-    for (std::int32_t y = -before; y < plane.height; ++y) {
-        if (y + before < plane.height) {
-            const std::uint8_t* ahead = plane.row(y + before);
-            for (std::int32_t x = 0; x < plane.width; ++x)
-                if (ahead[x] != 0)
-                    lastMarked[static_cast<std::size_t>(x)] = y + before;
-        }
-        if (y < 0)
-            continue;
-        std::uint8_t* row = plane.row(y);
-        for (std::int32_t x = 0; x < plane.width; ++x)
-            row[x] = lastMarked[static_cast<std::size_t>(x)] >= y - after;
-    }
+    plane.bits = std::move(combined.bits);
+}
+
+bool AnyMarked(const BitPlane& plane)
+{
+    return std::any_of(plane.bits.begin(), plane.bits.end(), [](Word w) { return w != 0; });
 }
 
 } // namespace
 
 PatternImage WithoutContent(const PatternImage& image, std::int32_t corePx)
 {
-    Plane content = RowRuns(image, corePx);
-    if (!SquareCorners(content, corePx))
+    // The top-left corners of all-black corePx squares.
+    BitPlane content = BlackPixels(image);
+    CombineAlongRows(content, 0, corePx, true);
+    CombineAlongColumns(content, 0, corePx, true);
+    if (!AnyMarked(content))
         return image;
-    // From each square's corner over the square and the margin around it.
-    Grow(content, kContentMarginPx, corePx - 1 + kContentMarginPx);
+    // Grown over each square and the margin around it: a pixel is content
+    // where a corner lies from corePx - 1 + margin before it to margin after.
+    const int reach = corePx - 1 + kContentMarginPx;
+    CombineAlongRows(content, -reach, reach + 1 + kContentMarginPx, false);
+    CombineAlongColumns(content, -reach, reach + 1 + kContentMarginPx, false);
     PatternImage cleared = image;
     for (std::int32_t y = 0; y < image.heightPx(); ++y) {
-        const std::uint8_t* row = content.row(y);
-        for (std::int32_t x = 0; x < image.widthPx(); ++x)
-            if (row[x] != 0)
-                cleared.setBlack(x, y, false);
+        std::uint8_t* to = cleared.row(y);
+        const Word* marked = content.row(y);
+        for (std::size_t b = 0; b < image.rowBytes(); ++b)
+            to[b] = static_cast<std::uint8_t>(to[b] | (marked[b / 8] >> (8 * (7 - b % 8))));
     }
     return cleared;
 }
