@@ -96,8 +96,8 @@ CASES = (
     Case("torn-quarter", scanned(600, seed=22, cuts=TORN_QUARTER), page="a4", must_read=EVERY_PAIR),
     Case("fold-opened-0.5", scanned(600, seed=25, cuts=[{"fold": {"angle_deg": 0.5}}]), must_read=EVERY_PAIR),
     # A sheet laid on the glass far from square.
-    Case("turned-17", scanned(600, seed=23, scanner={"angle_deg": 17})),
-    Case("turned-41", scanned(600, seed=24, scanner={"angle_deg": 41})),
+    Case("turned-17", scanned(600, seed=23, scanner={"angle_deg": 17}), must_read=EVERY_PAIR),
+    Case("turned-41", scanned(600, seed=24, scanner={"angle_deg": 41}), must_read=EVERY_PAIR),
     # A printer short of toner.
     Case("toner-dropped-20", scanned(600, seed=26, print={"drop_share": 0.2}), must_read=EVERY_PAIR),
     Case("faint-toner-25", scanned(600, seed=27, scanner={"toner": 0.25}), must_read=EVERY_PAIR),

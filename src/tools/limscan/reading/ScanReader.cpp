@@ -162,16 +162,21 @@ std::vector<CellShares> SampleShares(const std::vector<SampledModule>& sample, c
 }
 
 // A copy shows blank modules where an original shows single dots: more blank
-// modules than word modules.
+// modules than word modules, and hardly any word modules beside the
+// background ones. An original whose single dots came out faint, or whose
+// document content was set aside, has many blank modules too, but still a
+// word module for every few background ones; a copy has next to none.
+constexpr std::size_t kCopyBackgroundPerWord = 8;
 bool LooksLikeCopy(const std::vector<CellShares>& shares, double blankShare)
 {
-    std::size_t blank = 0, word = 0;
+    std::size_t blank = 0, word = 0, background = 0;
     for (const CellShares& s : shares) {
         const ModuleClass c = ClassOf(s, blankShare);
         blank += c == ModuleClass::Blank;
         word += c == ModuleClass::Word;
+        background += c == ModuleClass::Background;
     }
-    return blank > word;
+    return blank > word && word * kCopyBackgroundPerWord < background;
 }
 
 // A pair and shift with the warp settled on its cells.
