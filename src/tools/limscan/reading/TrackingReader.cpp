@@ -431,7 +431,7 @@ TrackingRead ReadWay(const PatternImage& image, const std::vector<CellPair>& can
     return read;
 }
 
-// The side of the window of the image's middle that each way is tried on
+// The side of the window on the ink's middle (ImageWindow.h) each way is tried on
 // first: about 90 blocks, a fifteenth of an A4 page.
 constexpr std::int32_t kWindowSidePx = 1536;
 // Whole-image reads after the first way's, at most: the right orientation
@@ -478,7 +478,7 @@ private:
 };
 
 // Reads a page every way in turn until one gives the record: each way first
-// on a window of the image's middle (`window`, when the image is larger), and
+// on a window of the image on its ink (`window`, when the image is larger), and
 // on the whole image unless the window has ink but no lattice, or a lattice
 // whose blocks gave group maps by chance only (the page lies otherwise, or
 // its modules cannot be told apart). A page that reads no way so fails in a
@@ -580,7 +580,7 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
     if (dpi == kPageDpi) {
         ImageToRead whole(page, 1);
         const std::optional<PatternImage> window =
-            LargerThan(page, kWindowSidePx) ? std::optional<PatternImage>(CentreWindow(page, kWindowSidePx))
+            LargerThan(page, kWindowSidePx) ? std::optional<PatternImage>(InkWindow(page, kWindowSidePx))
                                             : std::nullopt;
         return ReadEveryWay(whole, window ? &*window : nullptr, candidates, std::move(upright), trace);
     }
@@ -593,8 +593,9 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
     ImageToRead resampled(image, factor);
     const auto sourceSide = static_cast<std::int32_t>(std::ceil(kWindowSidePx / factor));
     const std::optional<PatternImage> window =
-        LargerThan(image, sourceSide) ? std::optional<PatternImage>(ResampledWithoutContent(CentreWindow(image, sourceSide), factor))
-                                      : std::nullopt;
+        LargerThan(image, sourceSide)
+            ? std::optional<PatternImage>(ResampledWithoutContent(InkWindow(image, sourceSide), factor))
+            : std::nullopt;
     ReadTrace resampledTrace;
     ReadTrace* resampledTracePtr = trace != nullptr ? &resampledTrace : nullptr;
     std::optional<TrackingRead> first;

@@ -22,8 +22,8 @@ constexpr std::uint64_t kLeastPageSidePx =
 // is read as a scan (ScanReader.h). A page that does not read upright is
 // read turned back from each other orientation in turn (PageOrientation.h),
 // and with its ink grown and thinned (InkChange.h), unless the page is blank
-// or there are no cells: each of those ways first on a window of the image's
-// middle (ImageWindow.h), and on the whole image only when the window shows
+// or there are no cells: each of those ways first on a window of the image on
+// its ink (ImageWindow.h), and on the whole image only when the window shows
 // the lattice and group maps beyond chance (TrackingRead.h), four times at
 // most; so a page that reads no way fails in a few tenths of a second. An image in which no lattice is found at 600 dpi
 // may be a scan at another resolution: when its lattice shows one from 200 to

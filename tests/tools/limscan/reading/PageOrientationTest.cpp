@@ -38,14 +38,14 @@ protected:
     // The page laid on the scanner: mirrored (left and right swapped) first
     // when asked, then turned clockwise by quarters and the small turn, and
     // thresholded as a scanner's one-bit output.
-    PatternImage LaidDown(const PatternImage& page, PageOrientation orientation)
+    PatternImage LaidDown(const PatternImage& page, PageOrientation orientation, double smallTurn = kSmallTurn)
     {
         WriteMonoPng(dir.file("page.png"), page);
         std::vector<std::string> arguments{ConvertProgram(), "-limit", "memory", "2GiB", "-limit", "map", "4GiB",
                                            dir.file("page.png"), "-background", "white"};
         if (orientation.mirrored)
             arguments.push_back("-flop");
-        arguments.insert(arguments.end(), {"-rotate", std::to_string(90 * orientation.quarterTurns + kSmallTurn),
+        arguments.insert(arguments.end(), {"-rotate", std::to_string(90 * orientation.quarterTurns + smallTurn),
                                            "-threshold", "50%", dir.file("scan.png")});
         const ProgramResult result = RunProgram(arguments, {{"MAGICK_CONFIGURE_PATH", MAGICK_POLICY_DIR}});
         EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -87,6 +87,23 @@ TEST_F(PageOrientationFixture, AnA4PageReadsHoweverItLies)
 TEST_F(PageOrientationFixture, ALandscapePageReadsHoweverItLies)
 {
     ExpectEveryOrientationReads(Render(12, 1, kTracking, kSerial, kExtra, 3000, 2400), false);
+}
+
+TEST_F(PageOrientationFixture, APageInTheCornerOfALargerImageReadsMirroredAndTurned)
+{
+    // Every way after the first is looked at on a window of the image before
+    // the whole image is read so: the window has to lie on the page, here in
+    // the top left corner, not on the image's blank middle.
+    const PageOrientation orientation{1, true};
+    const PatternImage laid = LaidDown(Render(12, 1, kTracking, kSerial, kExtra, 2400, 3000), orientation, 1);
+    PatternImage image(6000, 6000);
+    for (std::int32_t y = 0; y < laid.heightPx(); ++y)
+        for (std::int32_t x = 0; x < laid.widthPx(); ++x)
+            image.setBlack(x, y, laid.isBlack(x, y));
+    const TrackingRead read = ReadTracking(image, AllCatalogueCellPairs());
+    ExpectRecord(read, kTracking, kSerial, kExtra);
+    EXPECT_EQ(read.orientation.quarterTurns, orientation.quarterTurns);
+    EXPECT_EQ(read.orientation.mirrored, orientation.mirrored);
 }
 
 TEST_F(PageOrientationFixture, APhotocopyReadsHoweverItLies)
