@@ -5,6 +5,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <random>
 #include <sstream>
 
 namespace {
@@ -17,7 +18,39 @@ QPDFObjectHandle NumberArray(const std::vector<double>& numbers)
     return array;
 }
 
+// The page's margins, the body's size and leading, points.
+constexpr double kMargin = 56.0;
+constexpr double kBodySize = 10.5;
+constexpr double kLeading = 13.0;
+// Helvetica's mean advance per character of running text, a share of its size.
+constexpr double kMeanAdvance = 0.5;
+
 } // namespace
+
+std::vector<std::string> BodyText(double width, double height, unsigned seed)
+{
+    static const char* const kWords[] = {"the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as",
+                                         "was", "with", "be", "by", "on", "not", "this", "are", "or", "from",
+                                         "at", "which", "but", "have", "an", "they", "were", "there", "been",
+                                         "one", "all", "their", "has", "would", "when", "will", "more", "can",
+                                         "some", "about", "into", "than", "them", "only", "letter", "payment",
+                                         "account", "regards", "document", "printed", "sincerely", "office"};
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
+    const auto perLine = static_cast<std::size_t>((width - 2 * kMargin) / (kBodySize * kMeanAdvance));
+    std::vector<std::string> lines;
+    for (double y = height - kMargin - 2 * kLeading; y > kMargin; y -= kLeading) {
+        std::string line;
+        while (true) {
+            const std::string word = kWords[pick(random)];
+            if (line.size() + 1 + word.size() > perLine)
+                break;
+            line += (line.empty() ? "" : " ") + word;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 void WriteTextPdf(const std::string& path, const std::vector<TextPage>& pages)
 {
@@ -29,6 +62,13 @@ void WriteTextPdf(const std::string& path, const std::vector<TextPage>& pages)
     for (const TextPage& spec : pages) {
         std::ostringstream content;
         content << "BT /F1 18 Tf 50 " << spec.height - 60 << " Td (" << spec.text << ") Tj ET\n";
+        if (!spec.body.empty()) {
+            content << "BT /F1 " << kBodySize << " Tf " << kLeading << " TL " << kMargin << " "
+                    << spec.height - kMargin - 2 * kLeading << " Td\n";
+            for (const std::string& line : spec.body)
+                content << "(" << line << ") Tj T*\n";
+            content << "ET\n";
+        }
         QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
         page.replaceKey("/MediaBox", NumberArray({0, 0, spec.width, spec.height}));

@@ -4,7 +4,10 @@ they are made from.
 Each case is a capture description (capture.py) with the file type it is
 delivered as and the page it needs: "scan", a page of 2400 x 3000 pixels
 (large enough for every stream symbol to lie in several blocks), or "a4",
-the whole A4 sheet, for captures of a whole sheet or of pieces of one.
+the whole A4 sheet, for captures of a whole sheet or of pieces of one, or
+"letter", an A4 page full of 10.5 pt text stamped by limstamp and drawn at
+600 dpi in black and white (a description of None reads that raster as it
+stands).
 `must_read` names the cell pairs whose capture the reader reads today; the
 other pairs, and the cases without any, are there to be measured.
 """
@@ -101,6 +104,13 @@ CASES = (
     # A printer short of toner.
     Case("toner-dropped-20", scanned(600, seed=26, print={"drop_share": 0.2}), must_read=EVERY_PAIR),
     Case("faint-toner-25", scanned(600, seed=27, scanner={"toner": 0.25}), must_read=EVERY_PAIR),
+    # A letter full of text: its own raster, and a scan of its print at 300
+    # dpi delivered as JPEG, as TIFF and as a scan-to-PDF file.
+    Case("letter-raster-600", None, ".pbm", page="letter", must_read=EVERY_PAIR),
+    Case("letter-scan-300-jpeg70", scanned(300, seed=40, scanner={"jpeg_quality": 70}), ".jpg", page="letter",
+         must_read=DARK_PAIRS),
+    Case("letter-scan-300-tiff", scanned(300, seed=40), ".tif", page="letter", must_read=EVERY_PAIR),
+    Case("letter-scan-to-pdf-300", scanned(300, seed=40), ".pdf", page="letter", must_read=DARK_PAIRS),
     # Phone photos of the whole sheet.
     Case("phone-12mp", photo([4032, 3024], seed=28), ".jpg", page="a4"),
     Case("phone-48mp", photo([8064, 6048], seed=29), ".jpg", page="a4"),

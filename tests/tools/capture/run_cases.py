@@ -13,10 +13,15 @@ pair (read or not, the reader's failure text, the seconds taken by the
 capture and by the read) and a grid of the results; exits 1 when a case
 fails to read for a pair it must read (`must_read`) or any record is wrong.
 
+The letter's pages are a page of body text from textpdf stamped by limstamp
+with the pair's cells and the same record, drawn at 600 dpi in black and
+white by poppler's pdftoppm, as a printer's driver would rasterise it.
+
 --must-read runs only the cases and pairs that must read. The programs come
-from LIM_ELIPASSIST, LIM_LIMPACK, LIM_LIMVIEW and LIM_LIMSCAN when set (the
-test's environment), else from --bin (default: the 64-bit tree's build/bin);
-a program the kernel cannot start runs under LIM_TEST_EMULATOR.
+from LIM_ELIPASSIST, LIM_LIMPACK, LIM_LIMVIEW, LIM_LIMSCAN, LIM_TEXTPDF and
+LIM_LIMSTAMP when set (the test's environment), else from --bin (default:
+the 64-bit tree's build/bin); a program the kernel cannot start runs under
+LIM_TEST_EMULATOR.
 """
 
 import argparse
@@ -51,16 +56,27 @@ class Programs:
     limpack: str
     limview: str
     limscan: str
+    textpdf: str
+    limstamp: str
     emulator: list
+
+
+# The programs that make the letter's pages, which a tree without the PDF
+# stamper does not have.
+LETTER_PROGRAMS = ("textpdf", "limstamp")
 
 
 def find_programs(bin_dir):
     """The programs from the environment, else from `bin_dir`."""
-    names = {"elipassist": "elipassist64", "limpack": "liblimpack64.so", "limview": "limview", "limscan": "limscan"}
+    names = {"elipassist": "elipassist64", "limpack": "liblimpack64.so", "limview": "limview", "limscan": "limscan",
+             "textpdf": "textpdf", "limstamp": "limstamp"}
     found = {}
     for key, name in names.items():
         found[key] = os.environ.get("LIM_" + key.upper()) or os.path.join(bin_dir, name)
         if not os.path.exists(found[key]):
+            if key in LETTER_PROGRAMS:
+                found[key] = None  # a tree without the stamper: the letter's cases are left out
+                continue
             raise FileNotFoundError(f"{found[key]} is missing: build the tree or give --bin")
     return Programs(**found, emulator=shlex.split(os.environ.get("LIM_TEST_EMULATOR", "")))
 
@@ -83,9 +99,30 @@ def expected_record():
     }
 
 
+def make_letter(programs, pair, folder):
+    """Stamps the letter with the pair's cells; returns its 600-dpi raster."""
+    text = os.path.join(folder, "letter.pdf")
+    stamped = os.path.join(folder, "stamped.pdf")
+    env = {**os.environ, "KORAL_LIM_TEST": ""}
+    steps = [
+        [programs.textpdf, text, "1", "a4", "--body"],
+        [programs.limstamp, "--model", str(pair.model), "--dark" if pair.dark else "--light",
+         "--tracking", TRACKING_TEXT, "--serial", SERIAL_NUMBER, "--extra", EXTRA_TEXT, text, stamped],
+        ["pdftoppm", "-r", "600", "-mono", "-singlefile", stamped, os.path.join(folder, "page")],
+    ]
+    for step in steps:
+        done = run(programs, step, env) if step[0] != "pdftoppm" else subprocess.run(step, capture_output=True,
+                                                                                       text=True)
+        if done.returncode != 0:
+            raise RuntimeError(f"{os.path.basename(step[0])} {pair.name} letter: {done.stderr.strip()}")
+    return os.path.join(folder, "page.pbm")
+
+
 def make_page(programs, pair, page, folder):
     """Generates the pair's page of the given size; returns its 1-bit PNG."""
     os.makedirs(folder, exist_ok=True)
+    if page == "letter":
+        return make_letter(programs, pair, folder)
     width, height = cases.PAGES[page]
     lim = os.path.join(folder, "page.lim")
     env = {**os.environ, "KORAL_LIM_TEST": ""}
@@ -125,6 +162,8 @@ def copy_flag_wrong(read, description):
     original at 600 dpi or more must not (below, its single dots are smaller
     than a pixel, and a scanner's black-and-white mode drops them as a copier
     does: those read as a copy by design)."""
+    if description is None:  # the page's own 600-dpi raster
+        description = {"scanner": {"dpi": 600}}
     made_copy = bool(description.get("copies"))
     scanner = description.get("scanner", {})
     keeps_single_dots = "phone" not in description and scanner.get("dpi", 0) >= 600 and scanner.get("mode") != "bw"
@@ -147,7 +186,10 @@ def run_case(programs, case, pair_name, page_png, out_path, expected):
     """Captures one case from its page and reads it."""
     start = time.monotonic()
     try:
-        capture_file(page_png, out_path, case.description)
+        if case.description is None:
+            shutil.copyfile(page_png, out_path)
+        else:
+            capture_file(page_png, out_path, case.description)
     except Exception as e:  # a capture that cannot be made is the case's failure, not the run's
         return Outcome(case.name, pair_name, "error", f"capture: {e}", time.monotonic() - start)
     captured = time.monotonic()
@@ -216,6 +258,9 @@ def main(argv):
     except (OSError, ValueError) as e:
         print(f"run_cases: {e}", file=sys.stderr)
         return 2
+    if programs.limstamp is None or programs.textpdf is None:
+        print("run_cases: no limstamp or textpdf in this tree: the letter's cases are left out", file=sys.stderr)
+        chosen_cases = [case for case in chosen_cases if case.page != "letter"]
     work = [(case, pair) for case in chosen_cases for pair in pairs
             if not args.must_read or pair.name in case.must_read]
     if not work:
@@ -234,7 +279,7 @@ def main(argv):
                      for pair, page in needed}
             pages = {key: future.result() for key, future in pages.items()}
             # The whole sheets first: they take longest.
-            work.sort(key=lambda w: w[0].page != "a4")
+            work.sort(key=lambda w: w[0].page == "scan")
             futures = [pool.submit(run_case, programs, case, pair.name, pages[(pair.name, case.page)],
                                    os.path.join(folder, pair.name, case.name + case.extension), expected)
                        for case, pair in work]
