@@ -32,14 +32,31 @@ void ExitWithError(j_common_ptr info)
     std::longjmp(errors->back, 1);
 }
 
-// Warnings (level -1) let the decoder go on; the one that says the data ended
-// early makes the image a failure, as a missing part would otherwise read as
-// grey. Trace messages are dropped.
+// Warnings (level -1) let the decoder go on; those that say the data ended
+// early (the file's end, or a marker met inside the image data) make the
+// image a failure, as a missing part would otherwise read as grey. Trace
+// messages are dropped.
 void NoteMessage(j_common_ptr info, int level)
 {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
         errors->truncated = true;
+}
+
+// Refuses a sequential image whose data cannot hold its pixels, before its
+// grey image is made: each 8 x 8 block of the first component takes at
+// least one bit (its DC difference), so a header that claims a large image
+// over a small file is damaged. A progressive image codes runs of blocks
+// together and is left to the decoder.
+void CheckJpegDataFits(const jpeg_decompress_struct& info, std::size_t size)
+{
+    if (info.progressive_mode)
+        return;
+    const std::uint64_t blocks =
+        (std::uint64_t{info.image_width} + 7) / 8 * ((std::uint64_t{info.image_height} + 7) / 8);
+    if (blocks / 8 > size)
+        FailImage(kFormat, "truncated data: " + std::to_string(size) + " bytes cannot hold " +
+                               ImageSizeText(info.image_width, info.image_height) + " pixels");
 }
 
 // The decoder's state and what it decodes into, released however decoding
@@ -80,6 +97,7 @@ PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_
 
     const std::uint64_t widthPx = jpeg.info.image_width, heightPx = jpeg.info.image_height;
     CheckImagePixels(kFormat, widthPx, heightPx, leastSide);
+    CheckJpegDataFits(jpeg.info, size);
     const J_COLOR_SPACE space = jpeg.info.jpeg_color_space;
     if (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB)
         FailImage(kFormat, space == JCS_CMYK || space == JCS_YCCK ? "CMYK images are not read"

@@ -130,6 +130,10 @@ TEST(ScannerFiles, DamagedOrHugeFilesAreRefusedWithTheirReason)
     ASSERT_NE(frame, std::string::npos);
     huge.replace(frame + 5, 4, "\xFF\xFF\xFF\xFF");
     WriteFileBytes(dir.file("huge.jpg"), huge);
+    // 30000 x 30000 pixels, within the sizes read, over the page's few bytes:
+    // refused before its grey image (900 MB) is made.
+    huge.replace(frame + 5, 4, "\x75\x30\x75\x30");
+    WriteFileBytes(dir.file("claims.jpg"), huge);
     const struct {
         const char* file;
         const char* says;
@@ -137,6 +141,7 @@ TEST(ScannerFiles, DamagedOrHugeFilesAreRefusedWithTheirReason)
         {"short.jpg", "JPEG: truncated data"},
         {"header.jpg", "JPEG: "},
         {"huge.jpg", "JPEG: "},
+        {"claims.jpg", "JPEG: truncated data: "},
         {"cmyk.jpg", "JPEG: CMYK images are not read"},
         {"short.tif", "TIFF: "},
     };
