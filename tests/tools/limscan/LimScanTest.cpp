@@ -48,6 +48,9 @@ TEST_F(PageFixture, EveryModelAndDarknessReadsBack)
             const TrackingRead found = ReadTracking(page, everyPair);
             ExpectRecord(found, "Tracking 0001", "SN12345678", "Extra text");
             EXPECT_EQ(found.codewordsFailed, 0);
+            // The cells found name the page's own model among those that share them.
+            const std::string own = "model " + std::to_string(model) + (dark != 0 ? " dark" : " light");
+            EXPECT_NE((", " + found.cells + ",").find(", " + own + ","), std::string::npos) << found.cells;
         }
     }
 }

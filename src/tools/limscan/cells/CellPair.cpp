@@ -5,6 +5,7 @@
 #include "platform/settings/FileBackingStoreIO.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -59,11 +60,13 @@ std::vector<CellPair> AllCatalogueCellPairs()
             CataloguePair strings;
             LookupCatalogue(model, dark, strings);
             const std::pair<std::string_view, std::string_view> key{strings.remaining, strings.vanishing};
-            bool known = false;
-            for (const auto& s : seen)
-                known = known || s == key;
-            if (known)
+            const auto known = std::find(seen.begin(), seen.end(), key);
+            if (known != seen.end()) {
+                // A page drawn with these cells may come from either model: the label names both.
+                pairs[static_cast<std::size_t>(known - seen.begin())].label +=
+                    ", " + CatalogueCellPair(model, dark).label;
                 continue;
+            }
             seen.push_back(key);
             pairs.push_back(CatalogueCellPair(model, dark));
         }

@@ -48,8 +48,9 @@ struct CellPair {
 // (0 .. 15) and darkness; throws std::out_of_range for another model index.
 CellPair CatalogueCellPair(std::int32_t model, std::int32_t dark);
 
-// Every distinct pair of the catalogue (pairs with the same two strings are
-// listed once, under the first model that has them).
+// Every distinct pair of the catalogue: pairs with the same two strings are
+// listed once, under the first model that has them, labelled with every
+// model that has them ("model 11 dark, model 12 dark").
 std::vector<CellPair> AllCatalogueCellPairs();
 
 // Every section of a pattern list file ("Qvxlim.xml"), dark and light. Throws
