@@ -20,6 +20,10 @@ namespace limscan_test {
 
 constexpr std::int32_t kA4Width = 4960;
 constexpr std::int32_t kA4Height = 7016;
+// Pages that hold every stream symbol in several blocks, small enough to
+// turn, scan and read quickly.
+constexpr std::int32_t kScanPageWidth = 2400;
+constexpr std::int32_t kScanPageHeight = 3000;
 
 inline std::string LoginName()
 {

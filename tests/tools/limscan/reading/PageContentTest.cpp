@@ -105,7 +105,8 @@ TEST_F(PageContentFixture, APatternPageKeepsEveryDotButItsMarkers)
     // Only the markers' diamonds, in the gutters, hold a solid square: every
     // pixel set aside lies within reach of one of those squares' pixels, and
     // the page still reads.
-    const PatternImage page = Render(12, 1, "Tracking 0001", "SN12345678", "Extra text", 2400, 3000);
+    const PatternImage page = Render(12, 1, "Tracking 0001", "SN12345678", "Extra text", limscan_test::kScanPageWidth,
+                                         limscan_test::kScanPageHeight);
     const PatternImage cleared = WithoutContent(page);
     EXPECT_EQ(ToArt(cleared), ToArt(Expected(page, kContentCorePx)));
     limscan_test::ExpectRecord(ReadTracking(cleared, AllCatalogueCellPairs()), "Tracking 0001", "SN12345678",

@@ -29,9 +29,6 @@ using namespace limscan_test;
 constexpr char kTracking[] = "Geometry 0042";
 constexpr char kSerial[] = "SN4711";
 constexpr char kExtra[] = "Any angle";
-// Pages of this size hold every stream symbol in several blocks.
-constexpr std::int32_t kPageWidth = 2400;
-constexpr std::int32_t kPageHeight = 3000;
 
 // One page of the table: how it is made and what the read must report.
 struct GeometryCase {
@@ -113,10 +110,10 @@ std::vector<std::string> Photographed(double tiltDegrees)
 std::vector<std::string> Folded(const char* halfTurn)
 {
     constexpr std::int32_t kBorder = 40;
-    const std::string width = std::to_string(kPageWidth + 2 * kBorder);
-    const std::string height = std::to_string(kPageHeight + 2 * kBorder);
-    const std::string middleX = std::to_string(kPageWidth / 2 + kBorder);
-    const std::string fold = std::to_string(kPageHeight / 2 + kBorder);
+    const std::string width = std::to_string(kScanPageWidth + 2 * kBorder);
+    const std::string height = std::to_string(kScanPageHeight + 2 * kBorder);
+    const std::string middleX = std::to_string(kScanPageWidth / 2 + kBorder);
+    const std::string fold = std::to_string(kScanPageHeight / 2 + kBorder);
     auto half = [&](const std::string& turn) -> std::vector<std::string> {
         return {"(", "mpr:page", "-virtual-pixel", "white", "-distort", "SRT", middleX + "," + fold + " 1 " + turn, ")"};
     };
@@ -134,11 +131,11 @@ std::vector<std::string> Folded(const char* halfTurn)
 }
 
 const GeometryCase kGeometryCases[] = {
-    {"turned 17 degrees", 12, 1, kPageWidth, kPageHeight, Turned("17"), 17, 0.05, 600, 0},
-    {"turned 41 degrees", 5, 0, kPageWidth, kPageHeight, Turned("41"), 41, 0.05, 600, 0},
-    {"turned -128 degrees", 9, 1, kPageWidth, kPageHeight, Turned("-128"), -128, 0.05, 600, 0},
+    {"turned 17 degrees", 12, 1, kScanPageWidth, kScanPageHeight, Turned("17"), 17, 0.05, 600, 0},
+    {"turned 41 degrees", 5, 0, kScanPageWidth, kScanPageHeight, Turned("41"), 41, 0.05, 600, 0},
+    {"turned -128 degrees", 9, 1, kScanPageWidth, kScanPageHeight, Turned("-128"), -128, 0.05, 600, 0},
     // The page 278 dpi at its far edge, 345 at its near one.
-    {"folded, the halves 0.5 degrees apart", 12, 1, kPageWidth, kPageHeight, Folded("0.25"), 0, 0.3, 600, 0},
+    {"folded, the halves 0.5 degrees apart", 12, 1, kScanPageWidth, kScanPageHeight, Folded("0.25"), 0, 0.3, 600, 0},
     {"photographed at a tilt of 10 degrees", 12, 1, kA4Width, kA4Height, Photographed(10), 0, 0.3, 310, 10},
 };
 

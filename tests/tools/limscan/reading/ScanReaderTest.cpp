@@ -33,16 +33,12 @@ using namespace limscan_test;
 constexpr char kTracking[] = "Scan 0042";
 constexpr char kSerial[] = "SN4242";
 constexpr char kExtra[] = "Copy check";
-// Scans are made from pages of this size, large enough for every stream
-// symbol to lie in several blocks, small enough for ImageMagick to be quick.
-constexpr std::int32_t kScanWidth = 2400;
-constexpr std::int32_t kScanHeight = 3000;
 
 class ScanFixture : public PageFixture {
 protected:
     PatternImage RenderScanPage(std::int32_t model, std::int32_t dark)
     {
-        return Render(model, dark, kTracking, kSerial, kExtra, kScanWidth, kScanHeight);
+        return Render(model, dark, kTracking, kSerial, kExtra, kScanPageWidth, kScanPageHeight);
     }
 
     // The page (or its simulated copy) through ImageMagick, read back as limscan reads a file.
