@@ -47,11 +47,20 @@ void NoteMessage(j_common_ptr info, int level)
 // grey image is made: each 8 x 8 block of the first component takes at
 // least one bit (its DC difference), so a header that claims a large image
 // over a small file is damaged. A progressive image codes runs of blocks
-// together and is left to the decoder.
+// together, so only its coefficients' memory is checked.
 void CheckJpegDataFits(const jpeg_decompress_struct& info, std::size_t size)
 {
-    if (info.progressive_mode)
+    if (info.progressive_mode) {
+        // Its coefficients are held whole, two bytes a pixel and component:
+        // refused from the header when they would pass the decoder's limit.
+        const std::uint64_t coefficients = std::uint64_t{info.image_width} * info.image_height *
+                                           static_cast<std::uint64_t>(info.num_components) * 2;
+        if (coefficients > kMaxJpegDecoderBytes)
+            FailImage(kFormat, "progressive image of " + ImageSizeText(info.image_width, info.image_height) +
+                                   " pixels needs more than " + std::to_string(kMaxJpegDecoderBytes >> 20) +
+                                   " MiB to decode");
         return;
+    }
     const std::uint64_t blocks =
         (std::uint64_t{info.image_width} + 7) / 8 * ((std::uint64_t{info.image_height} + 7) / 8);
     if (blocks / 8 > size)

@@ -134,6 +134,13 @@ TEST(ScannerFiles, DamagedOrHugeFilesAreRefusedWithTheirReason)
     // refused before its grey image (900 MB) is made.
     huge.replace(frame + 5, 4, "\x75\x30\x75\x30");
     WriteFileBytes(dir.file("claims.jpg"), huge);
+    // The same claim in a progressive JPEG, whose coefficients (1.8 GB) are refused from its header.
+    Convert(dir.file("page.png"), {"-colorspace", "Gray", "-interlace", "JPEG"}, dir.file("progressive.jpg"));
+    std::string progressive = ReadFileBytes(dir.file("progressive.jpg"));
+    const std::size_t progressiveFrame = progressive.find("\xFF\xC2");
+    ASSERT_NE(progressiveFrame, std::string::npos);
+    progressive.replace(progressiveFrame + 5, 4, "\x75\x30\x75\x30");
+    WriteFileBytes(dir.file("claims-progressive.jpg"), progressive);
     const struct {
         const char* file;
         const char* says;
@@ -142,6 +149,7 @@ TEST(ScannerFiles, DamagedOrHugeFilesAreRefusedWithTheirReason)
         {"header.jpg", "JPEG: "},
         {"huge.jpg", "JPEG: "},
         {"claims.jpg", "JPEG: truncated data: "},
+        {"claims-progressive.jpg", "JPEG: progressive image of 30000 x 30000 pixels needs more than"},
         {"cmyk.jpg", "JPEG: CMYK images are not read"},
         {"short.tif", "TIFF: "},
     };
