@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// Largest image read in grey before it is cut to one bit a pixel
-// (GreyCut.h): a byte a pixel, 1 GiB.
+// Largest image read in grey before it is cut to one bit a pixel: a byte a
+// pixel, 1 GiB.
 constexpr std::uint64_t kMaxGreyPixels = std::uint64_t{1} << 30;
 
 // An all-white grey image of a size CheckImagePixels() has passed; refuses

@@ -9,7 +9,9 @@
 // phones' output) read into a 1-bit page through libjpeg: the decoder's own
 // luminance (0.299 R + 0.587 G + 0.114 B), then cut to toner and paper from
 // the page's own levels (GreyCut.h). Images of more than kMaxImagePixels
-// (ImageDecoding.h) or kMaxGreyPixels (GreyCut.h) are refused from their header, before any large
+// (ImageDecoding.h) or kMaxGreyPixels (GreyCut.h), sequential ones whose data
+// cannot hold their pixels and progressive ones whose coefficients would pass
+// kMaxJpegDecoderBytes are refused from their header, before any large
 // allocation, and the decoder's own buffers are held to kMaxJpegDecoderBytes.
 // Never reads outside [bytes, bytes + size). Throws PatternFileError with
 // one line "JPEG: ...", e.g. "JPEG: truncated data", "JPEG: CMYK images are

@@ -27,9 +27,9 @@
 // paper from the levels the page itself shows (GreyCut.h: toner where it
 // covers 40 % of a pixel, in the light between the toner and the paper around
 // it, as a scanner's or phone's sRGB samples give them; on a page of 0 and
-// 255 only, black where 0). PNG colour is reduced to luminance with the weights 0.2126 R + 0.7152 G + 0.0722 B (or the file's own
-// cHRM primaries); transparent and partly transparent pixels are first laid
-// over white paper.
+// 255 only, black where 0). PNG colour is reduced to luminance with the
+// weights 0.2126 R + 0.7152 G + 0.0722 B (or the file's own cHRM primaries);
+// transparent and partly transparent pixels are first laid over white paper.
 //
 // Limits: PNG, PBM and PGM images of more than 2^31 pixels are refused, as
 // are images whose pixels cannot fit in the data that is there (a raw raster
@@ -42,8 +42,8 @@
 // naming the format and what is wrong, e.g. "PNG: truncated data",
 // "PBM: width missing", "PGM: sample 300 exceeds maxval 255",
 // "pattern file: file is truncated: 30 of 36 bytes", or
-// "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG, TIFF or PDF". Safe to call from
-// several threads at once on different inputs.
+// "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG, TIFF or PDF".
+// Safe to call from several threads at once on different inputs.
 // An image with a side shorter than `leastSide` is refused before it is
 // made ("FORMAT: image of W x H pixels is too small: ...").
 PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);

@@ -36,9 +36,6 @@ void KeepMessage(const std::string& message, void*)
     FailImage(kFormat, firstMessage.empty() ? what : what + ": " + firstMessage);
 }
 
-} // namespace
-
-namespace {
 
 // One page drawn into a 1-bit page.
 PatternImage DrawPage(const poppler::page& page, int number, std::uint64_t leastSide)
@@ -74,7 +71,7 @@ PatternImage DrawPage(const poppler::page& page, int number, std::uint64_t least
 } // namespace
 
 void ParsePdfPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide,
-                   const std::function<bool(PatternImage&&)>& use)
+                   const PageSink& use)
 {
     static std::once_flag quiet;
     std::call_once(quiet, [] { poppler::set_debug_error_function(KeepMessage, nullptr); });

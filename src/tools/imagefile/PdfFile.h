@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tools/imagefile/ImageDecoding.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 // PDF files (a scan-to-PDF file, a printed document) read into a 1-bit page:
 // the first page rendered by poppler at kPdfRenderDpi in 8-bit grey without
@@ -20,7 +20,7 @@ PatternImage ParsePdf(const std::uint8_t* bytes, std::size_t size, std::uint64_t
 // `use` in order until it returns false. A document of more than
 // kMaxPagesPerFile pages (ImageDecoding.h) is refused before any page is drawn.
 void ParsePdfPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide,
-                   const std::function<bool(PatternImage&&)>& use);
+                   const PageSink& use);
 
 // The resolution a PDF page is drawn at: the pattern's own.
 constexpr double kPdfRenderDpi = 600.0;

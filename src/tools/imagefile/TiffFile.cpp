@@ -110,9 +110,6 @@ unsigned LuminanceOverWhite(std::uint32_t pixel)
     return (luminance * alpha + 255 * (255 - alpha) + 127) / 255;
 }
 
-} // namespace
-
-namespace {
 
 // The page of the current directory.
 PatternImage ReadPage(TIFF* tiff, const MemoryStream& stream, int number, std::uint64_t leastSide)
@@ -144,7 +141,7 @@ PatternImage ReadPage(TIFF* tiff, const MemoryStream& stream, int number, std::u
 } // namespace
 
 void ParseTiffPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide,
-                    const std::function<bool(PatternImage&&)>& use)
+                    const PageSink& use)
 {
     MemoryStream stream{bytes, size, 0, {}};
     const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tools/imagefile/ImageDecoding.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 // TIFF files (a page: any bit depth, photometric and compression
 // libtiff reads, 1-bit CCITT G4 scans among them) read into a 1-bit page:
@@ -21,7 +21,7 @@ PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_
 // handed to `use` in order until it returns false. A file of more than
 // kMaxPagesPerFile pages (ImageDecoding.h) is refused before any is read.
 void ParseTiffPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide,
-                    const std::function<bool(PatternImage&&)>& use);
+                    const PageSink& use);
 
 // The largest TIFF page read: 1 GiB as RGBA (an A4 page at 1200 dpi is half of it).
 constexpr std::uint64_t kMaxTiffPixels = std::uint64_t{1} << 28;

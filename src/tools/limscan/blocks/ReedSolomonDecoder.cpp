@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -84,11 +83,11 @@ int ReedSolomonDecoder::Decode(std::uint8_t* codeword) const
 
 int ReedSolomonDecoder::DecodeWithErasures(std::uint8_t* codeword, const bool* erased) const
 {
-    std::vector<int> lost;
+    std::array<int, kLongestCodeword> lost{};
+    int f = 0;
     for (int i = 0; i < shape_.length; ++i)
         if (erased[i])
-            lost.push_back(i);
-    const int f = static_cast<int>(lost.size());
+            lost[static_cast<std::size_t>(f++)] = i;
     if (f == 0)
         return Decode(codeword);
     if (f > shape_.parity)

@@ -3,7 +3,9 @@
 #include "patternformat/BlockGeometry.h"
 #include "tools/limscan/lattice/LeastSquares.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 PagePoint BlockCentre(PagePoint block)
 {
@@ -17,19 +19,20 @@ bool FitAffine(const std::vector<BlockFix>& fixes, std::size_t leastFixes, PageM
     // Normal equations for x and for y, in (px, py, 1), about the fixes'
     // first page point so that the sums stay well conditioned.
     const double ox = fixes.front().pageX, oy = fixes.front().pageY;
-    double s[3][3] = {};
-    double rx[3] = {}, ry[3] = {};
+    std::array<std::array<double, 3>, 3> s{};
+    std::array<double, 3> rx{}, ry{};
     for (const BlockFix& f : fixes) {
         const double basis[3] = {f.pageX - ox, f.pageY - oy, 1};
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j)
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (std::size_t j = 0; j < 3; ++j)
                 s[i][j] += f.weight * basis[i] * basis[j];
             rx[i] += f.weight * basis[i] * f.x;
             ry[i] += f.weight * basis[i] * f.y;
         }
     }
-    double ax[3], ay[3];
-    if (!Solve3(s, rx, ax) || !Solve3(s, ry, ay))
+    std::array<std::array<double, 3>, 3> sy = s;
+    std::array<double, 3> ax{}, ay{};
+    if (!SolveLinear(s, rx, ax) || !SolveLinear(sy, ry, ay))
         return false;
     map = PageMap{};
     map.a11 = ax[0];

@@ -3,6 +3,7 @@
 #include "tools/limscan/lattice/BlockGrowth.h"
 #include "tools/limscan/lattice/BlockLattice.h"
 #include "tools/limscan/lattice/BlockRefinement.h"
+#include "tools/limscan/lattice/ImageCrop.h"
 #include "tools/limscan/lattice/LatticeFrequencies.h"
 
 #include <algorithm>
@@ -73,14 +74,11 @@ bool LiesFlat(const PageMap& map, const std::vector<BlockFix>& fixes)
 PatternImage MiddleOf(const PatternImage& image, std::int32_t& left, std::int32_t& top)
 {
     constexpr std::int32_t kByte = 8;
-    const auto width = static_cast<std::int32_t>(kMiddleShare * image.widthPx());
-    const auto height = static_cast<std::int32_t>(kMiddleShare * image.heightPx());
+    const auto width = std::max(static_cast<std::int32_t>(kMiddleShare * image.widthPx()), 1);
+    const auto height = std::max(static_cast<std::int32_t>(kMiddleShare * image.heightPx()), 1);
     left = (image.widthPx() - width) / 2 / kByte * kByte;
     top = (image.heightPx() - height) / 2;
-    PatternImage middle(std::max(width, 1), std::max(height, 1));
-    for (std::int32_t y = 0; y < middle.heightPx(); ++y)
-        std::copy_n(image.row(top + y) + left / kByte, middle.rowBytes(), middle.row(y));
-    return middle;
+    return CropImage(image, left, top, width, height);
 }
 
 // The warp of a page that does not lie flat: its middle (the blocks nearest

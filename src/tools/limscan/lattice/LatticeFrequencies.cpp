@@ -130,8 +130,8 @@ Complex RefineFrequency(const InkGrid& grid, std::array<double, 2>& k)
         double delta[3] = {};
         bool solved = false;
         for (int pass = 0; pass < 2; ++pass) {
-            double s[3][3] = {};
-            double r[3] = {};
+            std::array<std::array<double, 3>, 3> s{};
+            std::array<double, 3> r{};
             for (const Tile& t : tiles) {
                 const double w = std::abs(t.c);
                 const double phase = std::arg(t.c * std::conj(whole));
@@ -140,17 +140,17 @@ Complex RefineFrequency(const InkGrid& grid, std::array<double, 2>& k)
                                                                             basis[2] * delta[2]),
                                                                   kTwoPi)) > kStrayPhase))
                     continue;
-                for (int i = 0; i < 3; ++i) {
-                    for (int j = 0; j < 3; ++j)
+                for (std::size_t i = 0; i < 3; ++i) {
+                    for (std::size_t j = 0; j < 3; ++j)
                         s[i][j] += w * basis[i] * basis[j];
                     r[i] += w * basis[i] * phase;
                 }
             }
             // A degenerate system (one row of tiles) keeps what it has.
-            double next[3];
-            if (!Solve3(s, r, next))
+            std::array<double, 3> next{};
+            if (!SolveLinear(s, r, next))
                 break;
-            std::copy(next, next + 3, delta);
+            std::copy(next.begin(), next.end(), delta);
             solved = true;
         }
         if (!solved)

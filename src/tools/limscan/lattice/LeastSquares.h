@@ -7,28 +7,6 @@
 
 // Small linear algebra for the lattice fit's least-squares steps.
 
-inline double Det3(const double m[3][3])
-{
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-}
-
-// Solves s x = r by Cramer's rule; false when s is (nearly) singular.
-inline bool Solve3(const double s[3][3], const double r[3], double x[3])
-{
-    const double d = Det3(s);
-    if (!(std::abs(d) > 1e-300))
-        return false;
-    for (int c = 0; c < 3; ++c) {
-        double m[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                m[i][j] = j == c ? r[i] : s[i][j];
-        x[c] = Det3(m) / d;
-    }
-    return true;
-}
-
 // Solves s x = r for N unknowns by Gaussian elimination with partial
 // pivoting; false when s is (nearly) singular. s and r are used up.
 template <std::size_t N>

@@ -1,9 +1,9 @@
 #include "tools/limscan/reading/ImageWindow.h"
 
 #include "patternformat/PageGeometry.h"
+#include "tools/limscan/lattice/ImageCrop.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -59,12 +59,5 @@ PatternImage InkWindow(const PatternImage& image, std::int32_t sidePx)
     // Whole bytes of the row: the left edge on a multiple of 8 pixels.
     const std::int32_t left = std::clamp(middle.x - width / 2, 0, image.widthPx() - width) / 8 * 8;
     const std::int32_t top = std::clamp(middle.y - height / 2, 0, image.heightPx() - height);
-    PatternImage window(width, height);
-    const std::size_t wholeBytes = static_cast<std::size_t>(width / 8);
-    for (std::int32_t y = 0; y < height; ++y) {
-        std::memcpy(window.row(y), image.row(top + y) + left / 8, wholeBytes);
-        for (std::int32_t x = static_cast<std::int32_t>(wholeBytes) * 8; x < width; ++x)
-            window.setBlack(x, y, image.isBlack(left + x, top + y));
-    }
-    return window;
+    return CropImage(image, left, top, width, height);
 }
