@@ -101,7 +101,8 @@ CASES = (
     # A sheet laid on the glass far from square.
     Case("turned-17", scanned(600, seed=23, scanner={"angle_deg": 17}), must_read=EVERY_PAIR),
     Case("turned-41", scanned(600, seed=24, scanner={"angle_deg": 41}), must_read=EVERY_PAIR),
-    Case("scan-300-turned-17-jpeg70", scanned(300, seed=41, scanner={"angle_deg": 17, "jpeg_quality": 70}), ".jpg"),
+    Case("scan-300-turned-17-jpeg70", scanned(300, seed=41, scanner={"angle_deg": 17, "jpeg_quality": 70}), ".jpg",
+         must_read=EVERY_PAIR),
     # A printer short of toner.
     Case("toner-dropped-20", scanned(600, seed=26, print={"drop_share": 0.2}), must_read=EVERY_PAIR),
     Case("faint-toner-25", scanned(600, seed=27, scanner={"toner": 0.25}), must_read=EVERY_PAIR),

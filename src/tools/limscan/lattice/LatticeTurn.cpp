@@ -16,9 +16,12 @@ const double kRingRadius = std::sqrt(2.0) / kLatticePeriodPx;
 // How far the ring searched reaches either side of a page at the nominal
 // scale, as a share of its radius.
 constexpr double kRingShare = 0.12;
-// The ink grid's cells are summed by 2 x 2 for the ring search.
+// The ink grid's cells are summed by 2 x 2 for the ring search, but for a
+// page smaller than kLeastMergedScale image pixels per page pixel: its
+// lattice repeats too often for cells of 32 pixels (every 80 pixels across
+// the gutters at half scale, 54 at a third).
 constexpr int kMerge = 2;
-constexpr double kMergedCellPx = kMerge * kCellPx;
+constexpr double kLeastMergedScale = 0.5;
 // Two frequencies pair as the lattice's when they stand square within this
 // many degrees and their distances from the origin agree within this share.
 constexpr double kSquareDegrees = 8;
@@ -34,43 +37,45 @@ struct RingPoint {
     double radius() const { return std::hypot(kx, ky); }
 };
 
-// The ink summed over cells of kMerge x kMerge grid cells.
-std::vector<double> MergedCells(const InkGrid& grid, int& width, int& height)
+// The ink summed over cells of merge x merge grid cells.
+std::vector<double> MergedCells(const InkGrid& grid, int merge, int& width, int& height)
 {
-    width = (grid.width + kMerge - 1) / kMerge;
-    height = (grid.height + kMerge - 1) / kMerge;
+    width = (grid.width + merge - 1) / merge;
+    height = (grid.height + merge - 1) / merge;
     std::vector<double> merged(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     for (int y = 0; y < grid.height; ++y)
         for (int x = 0; x < grid.width; ++x)
-            merged[static_cast<std::size_t>(y / kMerge) * static_cast<std::size_t>(width) +
-                   static_cast<std::size_t>(x / kMerge)] +=
+            merged[static_cast<std::size_t>(y / merge) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x / merge)] +=
                 grid.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width) +
                          static_cast<std::size_t>(x)];
     return merged;
 }
 
-// exp(-2 pi i k x) at the centres of merged cells 0 .. n - 1 of one axis.
-std::vector<Complex> MergedWaves(double k, int n)
+// exp(-2 pi i k x) at the centres of merged cells 0 .. n - 1 of one axis,
+// each `cellPx` pixels.
+std::vector<Complex> MergedWaves(double k, int n, double cellPx)
 {
     std::vector<Complex> waves(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        waves[static_cast<std::size_t>(i)] = std::polar(1.0, -kTwoPi * k * (kMergedCellPx * i + (kMergedCellPx - 1) / 2));
+        waves[static_cast<std::size_t>(i)] = std::polar(1.0, -kTwoPi * k * (cellPx * i + (cellPx - 1) / 2));
     return waves;
 }
 
 // The ink's amplitude at every frequency of the half ring (ky >= 0) on the
 // grid of the image's frequency steps (1 / width, 1 / height).
 std::vector<RingPoint> RingAmplitudes(const InkGrid& grid, std::int32_t widthPx, std::int32_t heightPx, double least,
-                                      double most)
+                                      double most, int merge)
 {
     int width = 0, height = 0;
-    const std::vector<double> cells = MergedCells(grid, width, height);
+    const std::vector<double> cells = MergedCells(grid, merge, width, height);
+    const double cellPx = merge * kCellPx;
     const double stepX = 1.0 / widthPx, stepY = 1.0 / heightPx;
     const int columns = static_cast<int>(std::ceil(most / stepX));
     const int rows = static_cast<int>(std::ceil(most / stepY));
     std::vector<std::vector<Complex>> wys;
     for (int j = 0; j <= rows; ++j)
-        wys.push_back(MergedWaves(j * stepY, height));
+        wys.push_back(MergedWaves(j * stepY, height, cellPx));
     std::vector<RingPoint> points;
     std::vector<Complex> rowSums(static_cast<std::size_t>(height));
     for (int i = -columns; i <= columns; ++i) {
@@ -82,7 +87,7 @@ std::vector<RingPoint> RingAmplitudes(const InkGrid& grid, std::int32_t widthPx,
         if (outer < 0)
             continue;
         const int lastRow = std::min(rows, static_cast<int>(std::ceil(std::sqrt(outer) / stepY)));
-        const std::vector<Complex> wx = MergedWaves(kx, width);
+        const std::vector<Complex> wx = MergedWaves(kx, width, cellPx);
         for (int y = 0; y < height; ++y) {
             const double* row = cells.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
             double re = 0, im = 0;
@@ -124,12 +129,14 @@ LatticeTurn FindLatticeTurn(const InkGrid& grid, std::int32_t widthPx, std::int3
 {
     LatticeTurn turn;
     const double radius = kRingRadius / nominalScale;
+    const int merge = nominalScale >= kLeastMergedScale ? kMerge : 1;
     std::vector<RingPoint> points =
-        RingAmplitudes(grid, widthPx, heightPx, radius * (1 - kRingShare), radius * (1 + kRingShare));
+        RingAmplitudes(grid, widthPx, heightPx, radius * (1 - kRingShare), radius * (1 + kRingShare), merge);
     if (points.empty())
         return turn;
     std::sort(points.begin(), points.end(),
               [](const RingPoint& a, const RingPoint& b) { return a.amplitude > b.amplitude; });
+    const double median = points[points.size() / 2].amplitude;
     // The best pair square to each other; the lattice frequency along the
     // page's x + y stands 45 degrees past the page's turn.
     double best = -1;
@@ -150,6 +157,7 @@ LatticeTurn FindLatticeTurn(const InkGrid& grid, std::int32_t widthPx, std::int3
             const double tb = ta + std::remainder(WithinEighthTurn(b.degrees() - 45) - ta, 90.0) / 2;
             turn.degrees = WithinEighthTurn(tb);
             turn.scale = kRingRadius / meanRadius;
+            turn.prominence = median > 0 ? std::min(a.amplitude, b.amplitude) / median : 0;
             turn.found = true;
         }
     return turn;

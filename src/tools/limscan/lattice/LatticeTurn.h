@@ -7,6 +7,7 @@ struct LatticeTurn {
     bool found = false;    // false for a blank grid
     double degrees = 0;    // clockwise on the screen, in (-45, 45]
     double scale = 1;      // image pixels per page pixel
+    double prominence = 0; // the pair's weaker amplitude over the ring's median
 };
 
 // The gutters' two lattice frequencies stand square to each other and

@@ -3,6 +3,7 @@
 #include "patternformat/PageGeometry.h"
 #include "tools/limscan/lattice/InkGrid.h"
 #include "tools/limscan/lattice/LatticeFrequencies.h"
+#include "tools/limscan/lattice/LatticeTurn.h"
 #include "tools/limscan/lattice/LeastSquares.h"
 
 #include <algorithm>
@@ -39,6 +40,21 @@ constexpr double kSquareDegrees = 8;
 // does not hide the lattice there.
 constexpr double kPeakShare = 0.35;
 constexpr double kRadiansPerDegree = kTwoPi / 360;
+// The rings searched for a page turned further, each this share of the last
+// one's resolution, and how far the weaker of the lattice's pair stands
+// above its ring's median amplitude: 17 to 130 times on turned pages at 200
+// to 1200 dpi, at most 11 for anything else found (the word's letters, a
+// 1200-dpi page's odd combinations, lines along one diagonal).
+constexpr double kRingProminence = 12;
+constexpr double kRingStep = 0.8;
+// The lattice's own repeat, where its harmonics stand out more, stands at
+// least this far above its ring's median.
+constexpr double kRepeatProminence = 6;
+// The n-th harmonic stands at the lattice's scale over n, within this share,
+// and at its turn within this many degrees.
+constexpr int kMostHarmonic = 6;
+constexpr double kHarmonicAgreement = 0.04;
+constexpr double kTurnAgreementDegrees = 3;
 // The share of the ink grid, across and down, that the window tapers.
 constexpr double kTaperShare = 0.2;
 
@@ -212,6 +228,64 @@ Repeat LatticeRepeat(const std::vector<Repeat>& repeats)
     return strongest;
 }
 
+// Whether two turns, each told within a quarter turn, agree.
+bool SameTurn(double a, double b)
+{
+    return std::abs(std::remainder(a - b, 90.0)) <= kTurnAgreementDegrees;
+}
+
+// The strongest square pair of each ring searched (rings at resolutions from
+// the highest down, kRingStep apart, so that each ring overlaps the next a
+// little) that stands out kRepeatProminence or more; none at scales the
+// image spans fewer than kLeastRepeats times.
+std::vector<LatticeTurn> ProminentRings(const InkGrid& ink, const PatternImage& image)
+{
+    std::vector<LatticeTurn> rings;
+    const double mostScale = std::min(image.widthPx(), image.heightPx()) * kPageFrequency / kLeastRepeats;
+    for (double dpi = kMostScanDpi; dpi >= kLeastScanDpi * (1 - kTurnShare); dpi *= kRingStep) {
+        if (dpi / kPageDpi * (1 - kTurnShare) > mostScale)
+            continue;
+        const LatticeTurn turn = FindLatticeTurn(ink, image.widthPx(), image.heightPx(), dpi / kPageDpi);
+        if (turn.found && turn.prominence >= kRepeatProminence && turn.scale <= mostScale)
+            rings.push_back(turn);
+    }
+    return rings;
+}
+
+// A ring's pair at `scale` (within kHarmonicAgreement) and `degrees`, or null.
+const LatticeTurn* RingAt(const std::vector<LatticeTurn>& rings, double scale, double degrees)
+{
+    for (const LatticeTurn& ring : rings)
+        if (std::abs(ring.scale - scale) <= kHarmonicAgreement * scale && SameTurn(ring.degrees, degrees))
+            return &ring;
+    return nullptr;
+}
+
+// The lattice's own repeat among the rings' pairs. The pair that stands
+// furthest above its ring's typical amplitude is the lattice's own repeat or
+// one of its harmonics: these stand where lower resolutions would (the
+// second at half the resolution, the fourth at a quarter), and as the
+// rings' typical amplitude falls with frequency they stand out more than the
+// lattice's own. It is taken for the n-th harmonic, n up to kMostHarmonic,
+// when a ring at n times its scale holds a pair at the same turn. Nothing
+// is taken when the pair stands out less than kRingProminence.
+Repeat OwnRepeat(const std::vector<LatticeTurn>& rings)
+{
+    if (rings.empty())
+        return {};
+    LatticeTurn own = *std::max_element(rings.begin(), rings.end(), [](const LatticeTurn& a, const LatticeTurn& b) {
+        return a.prominence < b.prominence;
+    });
+    if (own.prominence < kRingProminence)
+        return {};
+    for (int n = kMostHarmonic; n >= 2; --n)
+        if (const LatticeTurn* coarser = RingAt(rings, n * own.scale, own.degrees)) {
+            own = *coarser;
+            break;
+        }
+    return {own.scale, own.prominence};
+}
+
 } // namespace
 
 double NearestScannerDpi(double dpi)
@@ -250,11 +324,26 @@ ScanResolution EstimateResolution(const PatternImage& image)
     const std::array<Profile, 2> profiles = DiagonalProfiles(Windowed(ink), grid, all);
     std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(all.size() / 2), all.end());
     const double level = all.empty() ? 0 : all[all.size() / 2];
-    const Repeat own = LatticeRepeat(
+    Repeat own = LatticeRepeat(
         AgreeingRepeats(StrongPeaks(grid, profiles[0], 1, level), StrongPeaks(grid, profiles[1], -1, level)));
+    FrequencyEstimate refined = own.scale != 0 ? EstimateFromFrequencies(image, own.scale) : FrequencyEstimate{};
+    // A page turned further than the diagonals reach finds no repeat there,
+    // or one that the lattice fit does not confirm, or one at no scanner's
+    // resolution (a 1200-dpi scan turned 23 degrees shows one near 535 dpi):
+    // the rings are searched then, and what they find taken when the lattice
+    // fit confirms it (a phone's photograph, at no scanner's resolution and
+    // its scale changing over the page, stands out less on the rings).
+    if (!refined.found || NearestScannerDpi(kPageDpi * own.scale) == kPageDpi * own.scale) {
+        const Repeat turned = OwnRepeat(ProminentRings(ink, image));
+        const FrequencyEstimate confirmed =
+            turned.scale != 0 ? EstimateFromFrequencies(image, turned.scale) : FrequencyEstimate{};
+        if (confirmed.found) {
+            own = turned;
+            refined = confirmed;
+        }
+    }
     if (own.scale == 0)
         return resolution;
-    const FrequencyEstimate refined = EstimateFromFrequencies(image, own.scale);
     resolution.dpi = kPageDpi * (refined.found ? (refined.map.scaleX() + refined.map.scaleY()) / 2 : own.scale);
     resolution.found = true;
     resolution.failure = {};

@@ -36,8 +36,12 @@ struct ScanResolution {
 // agree, square to each other, is taken, and it must stand far above the
 // typical amplitude of the frequencies searched. The scale it gives is then
 // refined as the lattice fit's first step refines it (LatticeFrequencies.h).
-// A blank image, dots at random, or a repeat outside the range finds
-// nothing; nor does one that the image spans fewer than six times each way
-// (too few blocks to carry a record). Takes about 0.1 s on an A4 page at
-// 1200 dpi, a few milliseconds at 300 dpi.
+// A page turned further than that finds no repeat, or one the refinement does
+// not confirm, or one at no scanner's resolution: the whole ring of
+// frequencies (LatticeTurn.h) is then searched at resolution after
+// resolution, the lattice's harmonics told from its own repeat by their
+// ratios, and what stands out there is taken. A blank image, dots at random,
+// or a repeat outside the range finds nothing; nor does one that the image
+// spans fewer than six times each way (too few blocks to carry a record). Takes about 0.1 s on an A4 page at
+// 1200 dpi, a few milliseconds at 300 dpi; the rings as long again.
 ScanResolution EstimateResolution(const PatternImage& image);

@@ -37,6 +37,35 @@ PatternImage Sampled(const PatternImage& page, double factor)
     return image;
 }
 
+// The page turned clockwise by `degrees` on the glass of a scanner at
+// `factor` times 600 dpi, in black and white: a pixel is black when any of
+// four points across it falls on a black page pixel.
+PatternImage TurnedAndSampled(const PatternImage& page, double factor, double degrees)
+{
+    const double radians = degrees * 3.141592653589793 / 180;
+    const double c = std::cos(radians), s = std::sin(radians);
+    const double w = page.widthPx() * factor, h = page.heightPx() * factor;
+    const double width = std::abs(w * c) + std::abs(h * s), height = std::abs(w * s) + std::abs(h * c);
+    PatternImage image(static_cast<std::int32_t>(std::ceil(width)), static_cast<std::int32_t>(std::ceil(height)));
+    for (std::int32_t y = 0; y < image.heightPx(); ++y)
+        for (std::int32_t x = 0; x < image.widthPx(); ++x) {
+            bool black = false;
+            for (const double dy : {0.25, 0.75})
+                for (const double dx : {0.25, 0.75}) {
+                    // Back from the image's centre to the page's, turned the other way.
+                    const double ix = x + dx - width / 2, iy = y + dy - height / 2;
+                    const double px = (c * ix + s * iy) / factor + page.widthPx() / 2.0;
+                    const double py = (-s * ix + c * iy) / factor + page.heightPx() / 2.0;
+                    const auto pxi = static_cast<std::int32_t>(std::floor(px));
+                    const auto pyi = static_cast<std::int32_t>(std::floor(py));
+                    black = black || (pxi >= 0 && pyi >= 0 && pxi < page.widthPx() && pyi < page.heightPx() &&
+                                      page.isBlack(pxi, pyi));
+                }
+            image.setBlack(x, y, black);
+        }
+    return image;
+}
+
 TEST_F(PageFixture, ResolutionOfSampledPages)
 {
     // Upright pages at 200 to 1200 dpi, dark and light cells. At 600 dpi the
@@ -54,6 +83,28 @@ TEST_F(PageFixture, ResolutionOfSampledPages)
         const ScanResolution resolution = EstimateResolution(Sampled(page, c.dpi / 600));
         ASSERT_TRUE(resolution.found) << resolution.failure;
         EXPECT_NEAR(resolution.dpi, c.dpi, 0.005 * c.dpi);
+    }
+}
+
+TEST_F(PageFixture, ResolutionOfTurnedPages)
+{
+    // Turned further than the lattice is looked for near upright. A turned
+    // 1200-dpi page's second to sixth harmonics stand out more, against the
+    // typical amplitude about them, than its own repeat; at 300 dpi the word's
+    // letters repeat where an 800-dpi lattice would.
+    const struct {
+        std::int32_t model, dark;
+        double dpi, degrees;
+    } cases[] = {
+        {12, 1, 200, -31}, {0, 0, 300, 17}, {5, 1, 400, 23}, {12, 0, 1200, 23}, {3, 1, 800, -38},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi turned " << c.degrees << ", model " << c.model << " dark "
+                                        << c.dark);
+        const PatternImage page = Render(c.model, c.dark, "Resolution", "SN1", "", 1800, 2100);
+        const ScanResolution resolution = EstimateResolution(TurnedAndSampled(page, c.dpi / 600, c.degrees));
+        ASSERT_TRUE(resolution.found) << resolution.failure;
+        EXPECT_NEAR(resolution.dpi, c.dpi, 0.01 * c.dpi);
     }
 }
 

@@ -62,6 +62,13 @@ std::vector<std::string> Turned(const char* degrees)
     return {"-background", "white", "-rotate", degrees, "-colorspace", "gray", "-blur", "0x0.5"};
 }
 
+// A scan at half the page's resolution (300 dpi) of the page turned on the
+// glass by `degrees`, grey and a little blurred.
+std::vector<std::string> TurnedAtHalf(const char* degrees)
+{
+    return {"-background", "white", "-rotate", degrees, "-colorspace", "gray", "-resize", "50%", "-blur", "0x0.5"};
+}
+
 // A phone's photograph of an A4 page on a 12 MP sensor (3024 x 4032, held
 // upright) through a 26 mm-equivalent lens (a focal length of 26 / 36 of the
 // sensor's long side), 240 mm from the page's centre and tilted by
@@ -134,6 +141,8 @@ const GeometryCase kGeometryCases[] = {
     {"turned 17 degrees", 12, 1, kScanPageWidth, kScanPageHeight, Turned("17"), 17, 0.05, 600, 0},
     {"turned 41 degrees", 5, 0, kScanPageWidth, kScanPageHeight, Turned("41"), 41, 0.05, 600, 0},
     {"turned -128 degrees", 9, 1, kScanPageWidth, kScanPageHeight, Turned("-128"), -128, 0.05, 600, 0},
+    {"scanned at 300 dpi, turned 23 degrees", 0, 0, kScanPageWidth, kScanPageHeight, TurnedAtHalf("23"), 23, 0.05,
+     300, 1},
     // The page 278 dpi at its far edge, 345 at its near one.
     {"folded, the halves 0.5 degrees apart", 12, 1, kScanPageWidth, kScanPageHeight, Folded("0.25"), 0, 0.3, 600, 0},
     {"photographed at a tilt of 10 degrees", 12, 1, kA4Width, kA4Height, Photographed(10), 0, 0.3, 310, 10},
