@@ -1,5 +1,6 @@
 #include "tools/imagefile/ImageDecoding.h"
 
+#include <cmath>
 #include <optional>
 
 #include <new>
@@ -32,11 +33,32 @@ PatternImage NewWhiteImage(const char* format, std::uint64_t widthPx, std::uint6
     }
 }
 
-PatternImage FirstPage(const std::function<void(const PageSink&)>& readPages)
+double StatedDpi(double perUnitX, double perUnitY, ResolutionUnit unit)
+{
+    constexpr double kCentimetresPerInch = 2.54, kMetresPerInch = 0.0254;
+    if (!(perUnitX > 0 && perUnitY > 0 && std::isfinite(perUnitX) && std::isfinite(perUnitY)))
+        return 0;
+    const double mean = (perUnitX + perUnitY) / 2;
+    switch (unit) {
+    case ResolutionUnit::Inch:
+        return mean;
+    case ResolutionUnit::Centimetre:
+        return mean * kCentimetresPerInch;
+    case ResolutionUnit::Metre:
+        return mean * kMetresPerInch;
+    case ResolutionUnit::None:
+        break;
+    }
+    return 0;
+}
+
+PatternImage FirstPage(const std::function<void(const PageSink&)>& readPages, double* statedDpi)
 {
     std::optional<PatternImage> first;
-    readPages([&first](PatternImage&& page) {
+    readPages([&first, statedDpi](PatternImage&& page, double dpi) {
         first.emplace(std::move(page));
+        if (statedDpi != nullptr)
+            *statedDpi = dpi;
         return false;
     });
     return std::move(*first);

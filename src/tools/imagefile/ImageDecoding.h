@@ -33,13 +33,23 @@ void CheckImagePixels(const char* format, std::uint64_t widthPx, std::uint64_t h
 // (FailImage) when there is no memory for it.
 PatternImage NewWhiteImage(const char* format, std::uint64_t widthPx, std::uint64_t heightPx);
 
+// The units a file may state its resolution in.
+enum class ResolutionUnit { None, Inch, Centimetre, Metre };
+
+// The resolution a file states, pixels per inch (the mean of its two axes),
+// from its pixels per `unit` along x and y; 0 when it states none: no unit
+// (an aspect ratio only), or a value that is not positive and finite.
+double StatedDpi(double perUnitX, double perUnitY, ResolutionUnit unit);
+
 // Where the readers of files of several pages (PDF, TIFF) hand each page, in
-// order; it returns false when it wants no more.
-using PageSink = std::function<bool(PatternImage&& page)>;
+// order, with the resolution the file states for it (StatedDpi); it returns
+// false when it wants no more.
+using PageSink = std::function<bool(PatternImage&& page, double statedDpi)>;
 
 // The first page a reader of several pages gives: `readPages` is called
-// with a sink that keeps the first page and wants no more.
-PatternImage FirstPage(const std::function<void(const PageSink&)>& readPages);
+// with a sink that keeps the first page and wants no more; its stated
+// resolution goes to `statedDpi` when given.
+PatternImage FirstPage(const std::function<void(const PageSink&)>& readPages, double* statedDpi = nullptr);
 
 // The most pages read from one file: a file of more is refused before its
 // first page is drawn, so that a read's time stays bounded.

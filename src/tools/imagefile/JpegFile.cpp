@@ -83,9 +83,22 @@ struct Decompressor {
     }
 };
 
+// The resolution the JFIF header states (StatedDpi): its density, in
+// pixels per inch (unit 1) or per centimetre (unit 2); unit 0 is an aspect
+// ratio only.
+double StatedJpegDpi(const jpeg_decompress_struct& info)
+{
+    if (!info.saw_JFIF_marker)
+        return 0;
+    const ResolutionUnit unit = info.density_unit == 1   ? ResolutionUnit::Inch
+                                : info.density_unit == 2 ? ResolutionUnit::Centimetre
+                                                         : ResolutionUnit::None;
+    return StatedDpi(info.X_density, info.Y_density, unit);
+}
+
 } // namespace
 
-PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
+PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, double* statedDpi)
 {
     // Everything that outlives a jump back to here is made before the jump
     // point, so no destructor is skipped.
@@ -123,5 +136,7 @@ PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_
     if (jpeg.errors.truncated)
         FailImage(kFormat, "truncated data");
     jpeg_finish_decompress(&jpeg.info);
+    if (statedDpi != nullptr)
+        *statedDpi = StatedJpegDpi(jpeg.info);
     return CutGreyPage(kFormat, jpeg.grey);
 }

@@ -15,8 +15,10 @@
 // allocation, and the decoder's own buffers are held to kMaxJpegDecoderBytes.
 // Never reads outside [bytes, bytes + size). Throws PatternFileError with
 // one line "JPEG: ...", e.g. "JPEG: truncated data", "JPEG: CMYK images are
-// not read" or libjpeg's own reason.
-PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);
+// not read" or libjpeg's own reason. The resolution its JFIF header states
+// goes to `statedDpi` when given.
+PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1,
+                       double* statedDpi = nullptr);
 
 // The most the decoder may allocate for one image: a progressive page keeps
 // all its coefficients, two bytes a pixel and component.

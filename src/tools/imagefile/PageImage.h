@@ -45,8 +45,12 @@
 // "unsupported image: not a pattern file, PNG, PBM, PGM, JPEG, TIFF or PDF".
 // Safe to call from several threads at once on different inputs.
 // An image with a side shorter than `leastSide` is refused before it is
-// made ("FORMAT: image of W x H pixels is too small: ...").
-PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);
+// made ("FORMAT: image of W x H pixels is too small: ..."). The resolution
+// the file states for its pixels (ImageDecoding.h: PNG's pHYs, JPEG's JFIF
+// density, TIFF's XResolution and YResolution; 0 for the others and a PDF's
+// pages, which are drawn) goes to `statedDpi` when given.
+PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1,
+                            double* statedDpi = nullptr);
 
 // Reads the file at `path` whole and parses it as ParsePageImage does; a
 // pattern file goes straight into the page. The open never blocks, so a FIFO
@@ -58,6 +62,7 @@ PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide = 1)
 // Every page of the file at `path`, handed to `use` in order until it
 // returns false: the one page of every format but PDF and TIFF, whose pages
 // come each in turn (a file of more than kMaxPagesPerFile is refused before
-// its first). Throws as ReadPageImage does, "FORMAT: page N: ..." for a
-// later page that cannot be read.
+// its first), each with the resolution the file states for it. Throws as
+// ReadPageImage does, "FORMAT: page N: ..." for a later page that cannot be
+// read.
 void ReadPageImages(const std::string& path, std::uint64_t leastSide, const PageSink& use);

@@ -95,7 +95,8 @@ void ParsePdfPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t le
         const std::unique_ptr<poppler::page> page(document->create_page(index));
         if (!page)
             FailPdf("page " + std::to_string(index + 1) + " cannot be read");
-        if (!use(DrawPage(*page, index + 1, leastSide)))
+        // Drawn at the page's own size: the file states no scan resolution.
+        if (!use(DrawPage(*page, index + 1, leastSide), 0))
             return;
     }
 }

@@ -75,6 +75,7 @@ struct PngHeader {
     int colorType;
     int interlace;
     int channels;
+    double statedDpi;   // from the pHYs chunk (StatedDpi)
 };
 
 // Reads the chunks up to the image data. False on a libpng error.
@@ -94,6 +95,11 @@ bool ReadPngHeader(png_structp png, png_infop info, PngHeader* header)
     png_get_IHDR(png, info, &header->widthPx, &header->heightPx, &header->bitDepth, &header->colorType,
                  &header->interlace, nullptr, nullptr);
     header->channels = png_get_channels(png, info);
+    png_uint_32 x = 0, y = 0;
+    int unit = PNG_RESOLUTION_UNKNOWN;
+    header->statedDpi = png_get_pHYs(png, info, &x, &y, &unit) != 0
+                            ? StatedDpi(x, y, unit == PNG_RESOLUTION_METER ? ResolutionUnit::Metre : ResolutionUnit::None)
+                            : 0;
     return true;
 }
 
@@ -307,7 +313,7 @@ void WritePngAtomically(const std::string& path, std::int32_t widthPx, std::int3
 
 } // namespace
 
-PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
+PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, double* statedDpi)
 {
     PngInput input{bytes, size, 0};
     PngError error{};
@@ -319,6 +325,8 @@ PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t
     // libpng keeps each side within 1 to 2^31 - 1.
     CheckImagePixels("PNG", header.widthPx, header.heightPx, leastSide);
     CheckPngDataFits(bytes, size, header);
+    if (statedDpi != nullptr)
+        *statedDpi = header.statedDpi;
 
     std::size_t rowBytes = 0;
     if (!SetUpPngGrey(decoder.png(), decoder.info(), header, &rowBytes))

@@ -21,8 +21,10 @@
 // kMaxGreyPixels (GreyCut.h), are refused, as are images whose rows
 // cannot inflate from the image data there is, before any large allocation.
 // Never reads outside [bytes, bytes + size). Throws PatternFileError with one
-// line "PNG: ...", e.g. "PNG: truncated data" or libpng's own reason.
-PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);
+// line "PNG: ...", e.g. "PNG: truncated data" or libpng's own reason. The
+// resolution its pHYs chunk states goes to `statedDpi` when given.
+PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1,
+                      double* statedDpi = nullptr);
 
 // PNG output. Each file is written under a temporary name in the target's
 // directory and renamed into place once complete (without waiting for the

@@ -111,6 +111,20 @@ unsigned LuminanceOverWhite(std::uint32_t pixel)
 }
 
 
+// The resolution the current directory states (StatedDpi): XResolution and
+// YResolution in ResolutionUnit, inches when the unit is not given.
+double StatedTiffDpi(TIFF* tiff)
+{
+    float x = 0, y = 0;
+    std::uint16_t unit = RESUNIT_INCH;
+    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x) != 1 || TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y) != 1)
+        return 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    return StatedDpi(x, y, unit == RESUNIT_INCH ? ResolutionUnit::Inch
+                           : unit == RESUNIT_CENTIMETER ? ResolutionUnit::Centimetre
+                                                        : ResolutionUnit::None);
+}
+
 // The page of the current directory.
 PatternImage ReadPage(TIFF* tiff, const MemoryStream& stream, int number, std::uint64_t leastSide)
 {
@@ -161,14 +175,15 @@ void ParseTiffPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t l
         FailImage(kFormat, std::to_string(pages) + " pages, more than the " + std::to_string(kMaxPagesPerFile) +
                                " read from one file");
     for (int number = 1;; ++number) {
-        if (!use(ReadPage(tiff.get(), stream, number, leastSide)) || number >= static_cast<int>(pages))
+        const double statedDpi = StatedTiffDpi(tiff.get());
+        if (!use(ReadPage(tiff.get(), stream, number, leastSide), statedDpi) || number >= static_cast<int>(pages))
             return;
         if (TIFFReadDirectory(tiff.get()) != 1)
             FailTiff(stream, "page " + std::to_string(number + 1) + " cannot be read");
     }
 }
 
-PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide)
+PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, double* statedDpi)
 {
-    return FirstPage([&](const PageSink& use) { ParseTiffPages(bytes, size, leastSide, use); });
+    return FirstPage([&](const PageSink& use) { ParseTiffPages(bytes, size, leastSide, use); }, statedDpi);
 }

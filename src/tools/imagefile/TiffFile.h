@@ -14,8 +14,10 @@
 // refused from their header; libtiff's single allocations are held to the
 // same size. Never reads outside [bytes, bytes + size). Throws
 // PatternFileError with one line "TIFF: ...", libtiff's own reason where it
-// gives one.
-PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1);
+// gives one. The resolution the page states (XResolution and YResolution)
+// goes to `statedDpi` when given.
+PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1,
+                       double* statedDpi = nullptr);
 
 // Every page (directory) of the TIFF, each read as ParseTiff reads the first,
 // handed to `use` in order until it returns false. A file of more than

@@ -180,6 +180,7 @@ struct PageSource {
     std::string file;
     int page;  // 1 for the first
     std::string prefix;
+    double statedDpi;  // the resolution the file states for the page, 0 for none
 };
 
 // A page without tracking data for programs: the reason as the error line
@@ -199,7 +200,7 @@ int ReadOnePage(const Options& options, const std::vector<CellPair>& candidates,
 {
     ReadTrace trace;
     const bool drawn = !options.debugPng.empty() && source.page == 1;
-    const TrackingRead read = ReadTracking(image, candidates, drawn ? &trace : nullptr);
+    const TrackingRead read = ReadTracking(image, candidates, drawn ? &trace : nullptr, source.statedDpi);
     if (drawn) {
         // The trace of a page read turned back lies in the turned image.
         const bool turned = read.orientation.quarterTurns != 0 || read.orientation.mirrored;
@@ -242,11 +243,11 @@ int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::
     for (const std::string& file : options.pages) {
         int page = 0;
         try {
-            ReadPageImages(file, kLeastPageSidePx, [&](PatternImage&& image) {
+            ReadPageImages(file, kLeastPageSidePx, [&](PatternImage&& image, double statedDpi) {
                 ++page;
                 const std::string prefix =
                     several || page > 1 ? file + (page > 1 ? " page " + std::to_string(page) : "") + ": " : "";
-                exitCode = std::max(exitCode, ReadOnePage(options, candidates, image, {file, page, prefix}, out, err));
+                exitCode = std::max(exitCode, ReadOnePage(options, candidates, image, {file, page, prefix, statedDpi}, out, err));
                 return true;
             });
         } catch (const PatternFileError& e) {

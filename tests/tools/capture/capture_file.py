@@ -26,12 +26,24 @@ def check_extension(path):
         raise ValueError(f"{path}: not a capture file type ({', '.join(EXTENSIONS)})")
 
 
-def encode_jpeg(grey, quality):
-    """The JPEG file's bytes of an 8-bit grey image."""
+# Where OpenCV's JFIF header (APP0, right after the start of image) keeps
+# the density unit (1: dots per inch) and the two densities, big-endian.
+JFIF_SIGNATURE = b"\xff\xd8\xff\xe0"
+JFIF_UNITS_AT = 13
+
+
+def encode_jpeg(grey, quality, dpi):
+    """The JPEG file's bytes of an 8-bit grey image, its JFIF header stating
+    `dpi` as scanners and phones state theirs."""
     ok, data = cv2.imencode(".jpg", grey, [cv2.IMWRITE_JPEG_QUALITY, int(quality)])
     if not ok:
         raise OSError("the JPEG encoder failed")
-    return data.tobytes()
+    jpeg = bytearray(data.tobytes())
+    if jpeg[:4] != JFIF_SIGNATURE or jpeg[6:11] != b"JFIF\0":
+        raise OSError("the JPEG encoder wrote no JFIF header")
+    density = int(round(dpi)).to_bytes(2, "big")
+    jpeg[JFIF_UNITS_AT:JFIF_UNITS_AT + 5] = b"\x01" + density + density
+    return bytes(jpeg)
 
 
 def pdf_of_objects(objects):
@@ -64,7 +76,7 @@ def scan_pdf(image, dpi, quality):
                       b"/BitsPerComponent 1 /Filter /CCITTFaxDecode "
                       b"/DecodeParms << /K -1 /Columns %d /Rows %d >>" % (width, height, width, height))
     else:
-        data = encode_jpeg(image, quality)
+        data = encode_jpeg(image, quality, dpi)
         image_dict = (b"/Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceGray "
                       b"/BitsPerComponent 8 /Filter /DCTDecode" % (width, height))
     page_width, page_height = width * POINTS_PER_INCH / dpi, height * POINTS_PER_INCH / dpi
@@ -93,11 +105,13 @@ def write_capture(path, image, dpi, quality):
         return
     if extension in (".jpg", ".jpeg") and bilevel:
         raise ValueError(f"{path}: a black-and-white capture is not written as JPEG")
+    if extension in (".jpg", ".jpeg"):
+        with open(path, "wb") as out:
+            out.write(encode_jpeg(image, quality, dpi))
+        return
     grey = np.where(image, np.uint8(0), np.uint8(255)) if bilevel else image
     flags = {
         ".png": [cv2.IMWRITE_PNG_BILEVEL, int(bilevel)],
-        ".jpg": [cv2.IMWRITE_JPEG_QUALITY, int(quality)],
-        ".jpeg": [cv2.IMWRITE_JPEG_QUALITY, int(quality)],
         ".tif": [cv2.IMWRITE_TIFF_XDPI, int(dpi), cv2.IMWRITE_TIFF_YDPI, int(dpi)],
         ".tiff": [cv2.IMWRITE_TIFF_XDPI, int(dpi), cv2.IMWRITE_TIFF_YDPI, int(dpi)],
     }

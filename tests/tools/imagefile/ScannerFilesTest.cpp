@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include <string>
@@ -110,6 +111,56 @@ TEST(ScannerFiles, JpegAndTiffOfEveryKindScannersWriteGiveThePagesPixels)
         EXPECT_EQ(ReadError(dir.file(c.file)), "");
         EXPECT_EQ(FirstDifference(ReadPageImage(dir.file(c.file)), page), "");
     }
+}
+
+TEST(ScannerFiles, TheResolutionAFileStatesIsGivenWithItsPage)
+{
+    TempDir dir;
+    WriteMonoPng(dir.file("page.png"), Squares());
+    // PNG keeps pixels per metre (300 dpi is stored as 11811), JPEG and TIFF
+    // per inch or centimetre; a PNG without pHYs and a PGM state nothing.
+    const struct {
+        const char* file;
+        std::vector<std::string> operations;
+        double dpi;
+    } cases[] = {
+        {"inch.png", {"-units", "PixelsPerInch", "-density", "300"}, 300},
+        {"centimetre.png", {"-colorspace", "Gray", "-units", "PixelsPerCentimeter", "-density", "236.22"}, 600},
+        {"none.png", {"-colorspace", "Gray", "-define", "png:exclude-chunk=pHYs"}, 0},
+        {"inch.jpg", {"-colorspace", "Gray", "-units", "PixelsPerInch", "-density", "300"}, 300},
+        {"centimetre.jpg", {"-colorspace", "Gray", "-units", "PixelsPerCentimeter", "-density", "40"}, 101.6},
+        {"inch.tif", {"-monochrome", "-compress", "Group4", "-units", "PixelsPerInch", "-density", "400x200"}, 300},
+        {"centimetre.tif", {"-colorspace", "Gray", "-units", "PixelsPerCentimeter", "-density", "47.244"}, 120},
+        {"page.pgm", {"-colorspace", "Gray", "-units", "PixelsPerInch", "-density", "300"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Convert(dir.file("page.png"), c.operations, dir.file(c.file));
+        std::vector<double> stated;
+        ReadPageImages(dir.file(c.file), 1, [&](PatternImage&&, double dpi) {
+            stated.push_back(dpi);
+            return true;
+        });
+        ASSERT_EQ(stated.size(), 1u);
+        EXPECT_NEAR(stated[0], c.dpi, 0.01);
+    }
+}
+
+TEST(ScannerFiles, StatedResolutionsInEveryUnit)
+{
+    const struct {
+        double x, y;
+        ResolutionUnit unit;
+        double dpi;
+    } cases[] = {
+        {300, 300, ResolutionUnit::Inch, 300},       {400, 200, ResolutionUnit::Inch, 300},
+        {118.11, 118.11, ResolutionUnit::Centimetre, 300}, {23622, 23622, ResolutionUnit::Metre, 600},
+        {2, 1, ResolutionUnit::None, 0},             {0, 300, ResolutionUnit::Inch, 0},
+        {-300, 300, ResolutionUnit::Inch, 0},        {std::nan(""), 300, ResolutionUnit::Inch, 0},
+        {HUGE_VAL, 300, ResolutionUnit::Inch, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(StatedDpi(c.x, c.y, c.unit), c.dpi, 0.01) << c.x << " x " << c.y;
 }
 
 TEST(ScannerFiles, DamagedOrHugeFilesAreRefusedWithTheirReason)

@@ -286,6 +286,21 @@ Repeat OwnRepeat(const std::vector<LatticeTurn>& rings)
     return {own.scale, own.prominence};
 }
 
+// Whether the pair `found` is a harmonic of a coarser lattice: a ring at n
+// times its scale, n up to kMostHarmonic and within the resolutions read,
+// holds a pair standing out there at the same turn.
+bool IsHarmonic(const InkGrid& ink, const PatternImage& image, const LatticeTurn& found)
+{
+    for (int n = 2; n <= kMostHarmonic && n * found.scale * kPageDpi <= kMostScanDpi * (1 + kTurnShare); ++n) {
+        const LatticeTurn coarser = FindLatticeTurn(ink, image.widthPx(), image.heightPx(), n * found.scale);
+        if (coarser.found && coarser.prominence >= kRepeatProminence &&
+            std::abs(coarser.scale - n * found.scale) <= kHarmonicAgreement * coarser.scale &&
+            SameTurn(coarser.degrees, found.degrees))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 double NearestScannerDpi(double dpi)
@@ -347,5 +362,26 @@ ScanResolution EstimateResolution(const PatternImage& image)
     resolution.dpi = kPageDpi * (refined.found ? (refined.map.scaleX() + refined.map.scaleY()) / 2 : own.scale);
     resolution.found = true;
     resolution.failure = {};
+    return resolution;
+}
+
+ScanResolution ConfirmResolution(const PatternImage& image, double statedDpi)
+{
+    ScanResolution resolution;
+    if (!(statedDpi >= kLeastScanDpi && statedDpi <= kMostScanDpi))
+        return resolution;
+    const InkGrid ink = CountInk(image);
+    if (ink.mean <= 0)
+        return resolution;
+    const LatticeTurn stated = FindLatticeTurn(ink, image.widthPx(), image.heightPx(), statedDpi / kPageDpi);
+    if (!stated.found || stated.prominence < kRingProminence ||
+        std::abs(kPageDpi * stated.scale - statedDpi) > kScannerSlack * statedDpi ||
+        IsHarmonic(ink, image, stated))
+        return resolution;
+    const FrequencyEstimate refined = EstimateFromFrequencies(image, stated.scale);
+    if (!refined.found)
+        return resolution;
+    resolution.dpi = kPageDpi * (refined.map.scaleX() + refined.map.scaleY()) / 2;
+    resolution.found = true;
     return resolution;
 }

@@ -45,3 +45,10 @@ struct ScanResolution {
 // spans fewer than six times each way (too few blocks to carry a record). Takes about 0.1 s on an A4 page at
 // 1200 dpi, a few milliseconds at 300 dpi; the rings as long again.
 ScanResolution EstimateResolution(const PatternImage& image);
+
+// The resolution a file states for the image, when it lies from 200 to 1200
+// dpi and the lattice fit finds the lattice at it (LatticeFrequencies.h),
+// refined as EstimateResolution refines its own; not found otherwise (a
+// phone's photograph states 72 dpi, and files copied from others may keep a
+// resolution that is no longer theirs).
+ScanResolution ConfirmResolution(const PatternImage& image, double statedDpi);

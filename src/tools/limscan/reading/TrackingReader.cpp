@@ -553,12 +553,16 @@ void TellAtResolution(TrackingRead& read, ReadTrace* trace, double factor)
 
 // The scanner resolution the image's lattice shows, when the page's lattice
 // was not found at 600 dpi (none, or none with a whole block in the image)
-// and shows at another; 600 otherwise. When it shows at none, the upright
+// and shows at another: the one the file states when the lattice is there,
+// else the one it shows; 600 otherwise. When it shows at none, the upright
 // read's reason says so.
-double ScanDpi(const PatternImage& image, TrackingRead& upright)
+double ScanDpi(const PatternImage& image, double statedDpi, TrackingRead& upright)
 {
     if (!ShowsNoLattice(upright))
         return kPageDpi;
+    const ScanResolution stated = ConfirmResolution(image, statedDpi);
+    if (stated.found)
+        return NearestScannerDpi(stated.dpi);
     const ScanResolution resolution = EstimateResolution(image);
     if (!resolution.found) {
         upright.failure = resolution.failure;
@@ -569,14 +573,15 @@ double ScanDpi(const PatternImage& image, TrackingRead& upright)
 
 } // namespace
 
-TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace,
+                          double statedDpi)
 {
     // The document's own ink is set aside first, at 600 dpi.
     const PatternImage page = WithoutContent(image);
     TrackingRead upright = ReadUpright(page, candidates, trace);
     if (Settled(upright))
         return upright;
-    const double dpi = ScanDpi(page, upright);
+    const double dpi = ScanDpi(page, statedDpi, upright);
     if (dpi == kPageDpi) {
         ImageToRead whole(page, 1);
         const std::optional<PatternImage> window =

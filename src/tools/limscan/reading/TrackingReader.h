@@ -27,7 +27,8 @@ constexpr std::uint64_t kLeastPageSidePx =
 // the lattice and group maps beyond chance (TrackingRead.h), four times at
 // most; so a page that reads no way fails in a few tenths of a second. An image in which no lattice is found at 600 dpi
 // may be a scan at another resolution: when its lattice shows one from 200 to
-// 1200 dpi (ScanResolution.h), it is resampled to 600 dpi (Resampling.h) and
+// 1200 dpi (ScanResolution.h; the resolution the file states, `statedDpi`,
+// when the lattice is found at it), it is resampled to 600 dpi (Resampling.h) and
 // read so, and the read reports the page's place and scale in the image as
 // given and the resolution (TrackingRead::dpi); at 300 dpi and less the single
 // dots are gone, and the page reads as a copy; a failure's reason then ends in
@@ -35,4 +36,4 @@ constexpr std::uint64_t kLeastPageSidePx =
 // reported are noted there, in the image as given turned upright (TurnUpright
 // with the read's orientation).
 TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates,
-                          ReadTrace* trace = nullptr);
+                          ReadTrace* trace = nullptr, double statedDpi = 0);

@@ -3,7 +3,9 @@
 // for it, and images with no lattice.
 #include "tools/limscan/PageFixture.h"
 
+#include "tools/limscan/cells/CellPair.h"
 #include "tools/limscan/lattice/ScanResolution.h"
+#include "tools/limscan/reading/TrackingReader.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,39 @@ TEST_F(PageFixture, ResolutionOfTurnedPages)
         ASSERT_TRUE(resolution.found) << resolution.failure;
         EXPECT_NEAR(resolution.dpi, c.dpi, 0.01 * c.dpi);
     }
+}
+
+TEST_F(PageFixture, TheResolutionAFileStatesIsTakenWhereTheLatticeIsThere)
+{
+    const PatternImage page = Render(0, 0, "Stated", "SN2", "", kScanPageWidth, kScanPageHeight);
+    const PatternImage scan = Sampled(page, 0.5);
+    const PatternImage fine = Sampled(Render(12, 1, "Stated", "SN2", "", 1800, 2100), 2);
+    // Stated rightly, or near enough for the fit; stated wrongly (another
+    // resolution, one where the lattice's harmonics stand, a phone's 72 dpi,
+    // nothing at all): not taken.
+    const struct {
+        const PatternImage& image;
+        double stated;
+        bool found;
+        double dpi;
+    } cases[] = {
+        {scan, 300, true, 300}, {scan, 310, true, 300}, {scan, 400, false, 0}, {scan, 200, false, 0},
+        {scan, 72, false, 0},   {scan, 0, false, 0},    {fine, 1200, true, 1200}, {fine, 300, false, 0},
+        {fine, 400, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stated << " dpi stated for a " << (&c.image == &scan ? 300 : 1200)
+                                        << "-dpi scan");
+        const ScanResolution resolution = ConfirmResolution(c.image, c.stated);
+        EXPECT_EQ(resolution.found, c.found);
+        if (c.found) {
+            EXPECT_NEAR(resolution.dpi, c.dpi, 0.005 * c.dpi);
+        }
+    }
+    // A wrong statement costs the read nothing: the lattice gives the resolution.
+    const TrackingRead read = ReadTracking(scan, {CatalogueCellPair(0, 0)}, nullptr, 400);
+    ExpectRecord(read, "Stated", "SN2", "");
+    EXPECT_EQ(read.dpi, 300);
 }
 
 TEST(ScanResolution, ImagesWithoutALattice)
