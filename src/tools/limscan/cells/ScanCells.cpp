@@ -107,17 +107,17 @@ double BlankShareOf(const std::vector<CellShares>& shares)
     return std::max(kLeastBlankShare, kBlankShare * inked);
 }
 
-std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, const std::vector<CellPair>& candidates,
-                                  const std::vector<CellDiamonds>& diamonds)
+std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, const CellCandidates& candidates)
 {
     std::vector<CellChoice> choices;
     for (std::size_t c = 0; c < candidates.size(); ++c)
         for (int n = 0; n < kShiftSteps; ++n) {
+            const CellDiamonds& diamonds = candidates.diamonds(c);
             const PagePhase shift{kBandStepPx * n, kBandStepPx * n};
             FitTally tally;
             for (const SampledModule& m : sample) {
                 const std::int64_t x = m.pageX + shift.x, y = m.pageY + shift.y;
-                tally.add(ShareOfCells(m.seen, diamonds[c].background(x, y), diamonds[c].word(x, y)));
+                tally.add(ShareOfCells(m.seen, diamonds.background(x, y), diamonds.word(x, y)));
             }
             choices.push_back({c, shift, tally.fit()});
         }

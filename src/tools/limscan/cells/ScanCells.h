@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/limscan/cells/CellCandidates.h"
 #include "tools/limscan/cells/CellPair.h"
 #include "tools/limscan/cells/ModuleReader.h"
 #include "tools/limscan/cells/ModuleSource.h"
@@ -60,8 +61,7 @@ struct SampledModule {
 };
 
 // Every pair and shift, best explaining the sampled modules first.
-std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, const std::vector<CellPair>& candidates,
-                                  const std::vector<CellDiamonds>& diamonds);
+std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, const CellCandidates& candidates);
 
 // A choice must explain the modules at least this well to be read with.
 constexpr double kLeastCellFit = 0.1;

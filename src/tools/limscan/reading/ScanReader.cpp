@@ -203,14 +203,14 @@ std::vector<CellChoice> DistinctPairs(const std::vector<CellChoice>& ranked)
 
 // The map settled coarsely on each of the choices' cells, best explaining the
 // modules then first.
-std::vector<SettledChoice> SettleCoarsely(const PatternImage& image, const std::vector<CellDiamonds>& diamonds,
+std::vector<SettledChoice> SettleCoarsely(const PatternImage& image, const CellCandidates& candidates,
                                           const std::vector<SampledModule>& sample, const PageWarp& warp,
                                           const std::vector<CellChoice>& choices)
 {
     std::vector<SettledChoice> settled;
     for (const CellChoice& choice : choices) {
         SettledChoice s{choice, warp};
-        s.choice.fit = SettleOnCells(image, sample, diamonds[choice.pair], choice.shift, kCoarseSettlePx,
+        s.choice.fit = SettleOnCells(image, sample, candidates.diamonds(choice.pair), choice.shift, kCoarseSettlePx,
                                      kCoarseSettleSteps, s.warp);
         settled.push_back(s);
     }
@@ -280,11 +280,11 @@ TrackingRead ReadEveryWay(const PatternImage& image, const PageWarp& warp, const
 }
 
 // Reads the page with one choice of cells and its map.
-TrackingRead ReadChoice(const PatternImage& image, const std::vector<CellPair>& candidates,
-                        const std::vector<CellDiamonds>& diamonds, const std::vector<PagePoint>& blocks,
-                        const CellChoice& choice, const PageWarp& warp, ReadTrace* trace)
+TrackingRead ReadChoice(const PatternImage& image, const CellCandidates& candidates,
+                        const std::vector<PagePoint>& blocks, const CellChoice& choice, const PageWarp& warp,
+                        ReadTrace* trace)
 {
-    const CellDiamonds& cells = diamonds[choice.pair];
+    const CellDiamonds& cells = candidates.diamonds(choice.pair);
     const std::vector<CellShares> shares = SampleShares(SampleModules(image, warp, blocks), cells, choice.shift);
     const double blankShare = BlankShareOf(shares);
     TrackingRead read = ReadEveryWay(image, warp, cells, choice.shift, blankShare, blocks,
@@ -310,7 +310,7 @@ void ReportMap(TrackingRead& read, const PageMap& map, const PatternImage& image
 
 } // namespace
 
-TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+TrackingRead ReadScan(const PatternImage& image, const CellCandidates& candidates, ReadTrace* trace)
 {
     const LatticeFit lattice = FitLattice(image);
     if (!lattice.found)
@@ -320,15 +320,11 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
     if (blocks.empty())
         return Failed({ReadFailureKind::NoWholeBlock, "lattice: no whole block lies in the image"});
 
-    std::vector<CellDiamonds> diamonds;
-    diamonds.reserve(candidates.size());
-    for (const CellPair& pair : candidates)
-        diamonds.emplace_back(pair);
     // The pairs that best explain the modules are tried in turn, a few at a
     // time: several pairs share cells or nearly so, and the one that explains
     // a sample best is not always the one that reads.
     const std::vector<SampledModule> sample = SampleModules(image, lattice.warp, blocks);
-    const std::vector<CellChoice> pairs = DistinctPairs(RankCells(sample, candidates, diamonds));
+    const std::vector<CellChoice> pairs = DistinctPairs(RankCells(sample, candidates));
     TrackingRead first;
     PageWarp firstWarp;
     ReadTrace firstTrace;
@@ -339,14 +335,14 @@ TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& ca
         const std::vector<CellChoice> some(
             pairs.begin() + static_cast<std::ptrdiff_t>(batch),
             pairs.begin() + static_cast<std::ptrdiff_t>(std::min(pairs.size(), batch + kPairsSettled)));
-        for (SettledChoice& s : SettleCoarsely(image, diamonds, sample, lattice.warp, some)) {
+        for (SettledChoice& s : SettleCoarsely(image, candidates, sample, lattice.warp, some)) {
             bestFit = std::max(bestFit, s.choice.fit);
             if (s.choice.fit < kLeastCellFit)
                 break;
-            s.choice.fit = SettleOnCells(image, sample, diamonds[s.choice.pair], s.choice.shift, kFineSettlePx,
-                                         kFineSettleSteps, s.warp);
+            s.choice.fit = SettleOnCells(image, sample, candidates.diamonds(s.choice.pair), s.choice.shift,
+                                         kFineSettlePx, kFineSettleSteps, s.warp);
             ReadTrace attempt;
-            TrackingRead read = ReadChoice(image, candidates, diamonds, blocks, s.choice, s.warp,
+            TrackingRead read = ReadChoice(image, candidates, blocks, s.choice, s.warp,
                                            trace != nullptr ? &attempt : nullptr);
             beyondChance = beyondChance || read.mapsBeyondChance;
             if (!tried || read.found) {

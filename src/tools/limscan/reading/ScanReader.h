@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/limscan/cells/CellPair.h"
+#include "tools/limscan/cells/CellCandidates.h"
 #include "tools/limscan/cells/ModuleSource.h"
 #include "tools/limscan/reading/TrackingRead.h"
 #include "tools/patternfile/PatternFile.h"
@@ -17,4 +17,4 @@
 // carries its kind (ReadFailure.h) and a text naming the stage that failed:
 // "lattice: ...", "cells: ...", "maps: ...", or the payload's own (e.g.
 // "stream symbol N was not read from any block").
-TrackingRead ReadScan(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace);
+TrackingRead ReadScan(const PatternImage& image, const CellCandidates& candidates, ReadTrace* trace);

@@ -2,6 +2,7 @@
 
 #include "patternformat/BlockGeometry.h"
 #include "tools/limscan/blocks/BlockSweep.h"
+#include "tools/limscan/cells/CellCandidates.h"
 #include "tools/limscan/cells/ModuleReader.h"
 #include "tools/limscan/lattice/PageLattice.h"
 #include "tools/limscan/lattice/ScanResolution.h"
@@ -16,7 +17,6 @@
 #include <numeric>
 #include <cstdlib>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -184,28 +184,10 @@ bool ByMisfit(const Choice& a, const Choice& b)
     return a.misfit < b.misfit;
 }
 
-// Each pair's diamonds, made once and shared by every origin tried.
-class DiamondCache {
-public:
-    explicit DiamondCache(const std::vector<CellPair>& candidates) : candidates_(candidates) {}
-
-    const CellDiamonds& of(std::size_t c)
-    {
-        std::unique_ptr<CellDiamonds>& slot = byPair_[c];
-        if (!slot)
-            slot = std::make_unique<CellDiamonds>(candidates_[c]);
-        return *slot;
-    }
-
-private:
-    const std::vector<CellPair>& candidates_;
-    std::map<std::size_t, std::unique_ptr<CellDiamonds>> byPair_;
-};
-
 // The cell pairs that best explain where the black pixels fall in the tile,
 // best first; pairs the counts cannot judge stay in the running after them.
 std::vector<std::pair<TileFit, std::size_t>> RankCellPairs(const PageSurvey& survey,
-                                                           const std::vector<CellPair>& candidates)
+                                                           const CellCandidates& candidates)
 {
     std::vector<std::pair<TileFit, std::size_t>> fits;
     std::vector<std::pair<TileFit, std::size_t>> unjudged;
@@ -225,11 +207,12 @@ std::vector<std::pair<TileFit, std::size_t>> RankCellPairs(const PageSurvey& sur
 // phase, with its misfit on the first block of the rough origin's sample.
 std::vector<Choice> ChoicesNearRoughOrigins(const PatternImage& image, const PageSurvey& survey,
                                             const std::vector<std::pair<TileFit, std::size_t>>& fits,
-                                            const std::vector<std::vector<Origin>>& samples, DiamondCache& diamonds)
+                                            const std::vector<std::vector<Origin>>& samples,
+                                            const CellCandidates& candidates)
 {
     std::vector<Choice> choices;
     for (const auto& [fit, c] : fits) {
-        const CellDiamonds& pairDiamonds = diamonds.of(c);
+        const CellDiamonds& pairDiamonds = candidates.diamonds(c);
         for (std::size_t r = 0; r < survey.roughOrigins.size(); ++r) {
             const PagePhase rough = survey.roughOrigins[r];
             const std::vector<Origin>& sample = samples[r];
@@ -250,22 +233,22 @@ std::vector<Choice> ChoicesNearRoughOrigins(const PatternImage& image, const Pag
 
 // The best choices of the first ranking, ranked again on the whole samples.
 void RerankOnSamples(const PatternImage& image, const PageSurvey& survey,
-                     const std::vector<std::vector<Origin>>& samples, DiamondCache& diamonds,
+                     const std::vector<std::vector<Origin>>& samples, const CellCandidates& candidates,
                      std::vector<Choice>& choices)
 {
     std::sort(choices.begin(), choices.end(), ByMisfit);
     if (choices.size() > kChoicesRanked)
         choices.resize(kChoicesRanked);
     for (Choice& choice : choices)
-        choice.misfit = Misfit(image, diamonds.of(choice.cells), choice.origin, survey.roughOrigins[choice.rough],
-                               samples[choice.rough]);
+        choice.misfit = Misfit(image, candidates.diamonds(choice.cells), choice.origin,
+                               survey.roughOrigins[choice.rough], samples[choice.rough]);
     std::sort(choices.begin(), choices.end(), ByMisfit);
 }
 
 // Reads the page with the best choices in turn: the first complete record,
 // or else what the best choice gave.
-TrackingRead ReadBestChoices(const PatternImage& image, const std::vector<CellPair>& candidates,
-                             const std::vector<Choice>& choices, DiamondCache& diamonds, TrackingRead none,
+TrackingRead ReadBestChoices(const PatternImage& image, const CellCandidates& candidates,
+                             const std::vector<Choice>& choices, TrackingRead none,
                              ReadTrace* trace)
 {
     TrackingRead first = std::move(none);
@@ -273,7 +256,7 @@ TrackingRead ReadBestChoices(const PatternImage& image, const std::vector<CellPa
     bool beyondChance = false;
     for (std::size_t i = 0; i < choices.size() && i < kChoicesTried; ++i) {
         ReadTrace attempt;
-        TrackingRead read = ReadWith(image, candidates[choices[i].cells], diamonds.of(choices[i].cells),
+        TrackingRead read = ReadWith(image, candidates[choices[i].cells], candidates.diamonds(choices[i].cells),
                                      choices[i].origin, trace != nullptr ? &attempt : nullptr);
         beyondChance = beyondChance || MapsBeyondChance(read.mapsDecoded, read.blocksRead);
         if (read.found) {
@@ -293,7 +276,7 @@ TrackingRead ReadBestChoices(const PatternImage& image, const std::vector<CellPa
 }
 
 // Reads a page on the image's pixel grid against the candidate cell pairs.
-TrackingRead ReadExact(const PatternImage& image, const PageSurvey& survey, const std::vector<CellPair>& candidates,
+TrackingRead ReadExact(const PatternImage& image, const PageSurvey& survey, const CellCandidates& candidates,
                        ReadTrace* trace)
 {
     TrackingRead none;
@@ -302,14 +285,13 @@ TrackingRead ReadExact(const PatternImage& image, const PageSurvey& survey, cons
     std::vector<std::vector<Origin>> samples;
     for (const PagePhase& rough : survey.roughOrigins)
         samples.push_back(CentreSample(image, BlockOrigins(image, rough)));
-    DiamondCache diamonds(candidates);
-    std::vector<Choice> choices = ChoicesNearRoughOrigins(image, survey, fits, samples, diamonds);
-    RerankOnSamples(image, survey, samples, diamonds, choices);
-    return ReadBestChoices(image, candidates, choices, diamonds, std::move(none), trace);
+    std::vector<Choice> choices = ChoicesNearRoughOrigins(image, survey, fits, samples, candidates);
+    RerankOnSamples(image, survey, samples, candidates, choices);
+    return ReadBestChoices(image, candidates, choices, std::move(none), trace);
 }
 
 // Reads a page that lies upright in the image (turned up to 45 degrees either way).
-TrackingRead ReadUpright(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace)
+TrackingRead ReadUpright(const PatternImage& image, const CellCandidates& candidates, ReadTrace* trace)
 {
     const PageSurvey survey = SurveyPage(image);
     if (survey.roughOrigins.empty()) {
@@ -408,7 +390,7 @@ std::vector<ReadingWay> Ways()
 
 // Reads an image (already inked the way's way) turned back from the way's
 // orientation; a read that gives the record is told in the image.
-TrackingRead ReadTurned(const PatternImage& image, const std::vector<CellPair>& candidates, ReadingWay way,
+TrackingRead ReadTurned(const PatternImage& image, const CellCandidates& candidates, ReadingWay way,
                         ReadTrace* trace)
 {
     if (way.orientation == 0)
@@ -420,7 +402,7 @@ TrackingRead ReadTurned(const PatternImage& image, const std::vector<CellPair>& 
     return read;
 }
 
-TrackingRead ReadWay(const PatternImage& image, const std::vector<CellPair>& candidates, ReadingWay way,
+TrackingRead ReadWay(const PatternImage& image, const CellCandidates& candidates, ReadingWay way,
                      ReadTrace* trace)
 {
     TrackingRead read = way.ink == InkChange::None
@@ -487,7 +469,7 @@ private:
 // way's, the page is given up. `first`, when given, is the whole image's read
 // the first way, already made. The first way's read is reported when no way
 // gives the record (the window's, when the whole image was not read so).
-TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const std::vector<CellPair>& candidates,
+TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const CellCandidates& candidates,
                           std::optional<TrackingRead> first, ReadTrace* trace)
 {
     if (first && Settled(*first))
@@ -495,7 +477,11 @@ TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const 
     const std::vector<ReadingWay> ways = Ways();
     // A page whose lattice shows upright but that does not read so most
     // often lies upside down: the half turn as given is read whole at once.
-    const bool halfTurnLikely = first && FoundLattice(*first);
+    // Not when no cell pair explained its modules: the dot cells read the
+    // same upside down, and an upside-down page fails on its maps or later;
+    // modules that no cells explain are blurred or damaged past reading.
+    const bool halfTurnLikely =
+        first && FoundLattice(*first) && first->failure.kind != ReadFailureKind::CellsUnfit;
     int wholeReads = 0;
     for (std::size_t i = first ? 1 : 0; i < ways.size() && wholeReads < kMostWholeReads; ++i) {
         const bool halfTurn = ways[i].ink == InkChange::None && Orientations()[ways[i].orientation].quarterTurns == 2 &&
@@ -573,9 +559,11 @@ double ScanDpi(const PatternImage& image, double statedDpi, TrackingRead& uprigh
 
 } // namespace
 
-TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& candidates, ReadTrace* trace,
+TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& pairs, ReadTrace* trace,
                           double statedDpi)
 {
+    // Each pair's diamonds are made once for every way the page is read.
+    const CellCandidates candidates(pairs);
     // The document's own ink is set aside first, at 600 dpi.
     const PatternImage page = WithoutContent(image);
     TrackingRead upright = ReadUpright(page, candidates, trace);

@@ -78,7 +78,8 @@ TEST_F(ScanFixture, PhotocopyOfEveryModelReads)
 TEST_F(ScanFixture, CleanPageReadsAsAScanToo)
 {
     // The scan reader on a page that lies on the pixel grid: no turn, no stretch.
-    const TrackingRead read = ReadScan(RenderScanPage(12, 1), AllCatalogueCellPairs(), nullptr);
+    const std::vector<CellPair> pairs = AllCatalogueCellPairs();
+    const TrackingRead read = ReadScan(RenderScanPage(12, 1), CellCandidates(pairs), nullptr);
     ExpectRecord(read, kTracking, kSerial, kExtra);
     EXPECT_FALSE(read.copy);
     EXPECT_NEAR(read.rotationDegrees, 0, 0.02);
