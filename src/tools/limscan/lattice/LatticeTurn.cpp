@@ -18,10 +18,11 @@ const double kRingRadius = std::sqrt(2.0) / kLatticePeriodPx;
 constexpr double kRingShare = 0.12;
 // The ink grid's cells are summed by 2 x 2 for the ring search, but for a
 // page smaller than kLeastMergedScale image pixels per page pixel: its
-// lattice repeats too often for cells of 32 pixels (every 80 pixels across
-// the gutters at half scale, 54 at a third).
+// lattice repeats too often for cells of 32 pixels, whose samples reach 64
+// pixels' repeats (every 80 pixels across the gutters at half scale, 71 at
+// the ring's far edge, 54 at a third).
 constexpr int kMerge = 2;
-constexpr double kLeastMergedScale = 0.5;
+constexpr double kLeastMergedScale = 0.6;
 // Two frequencies pair as the lattice's when they stand square within this
 // many degrees and their distances from the origin agree within this share.
 constexpr double kSquareDegrees = 8;

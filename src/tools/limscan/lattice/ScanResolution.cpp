@@ -301,6 +301,16 @@ bool IsHarmonic(const InkGrid& ink, const PatternImage& image, const LatticeTurn
     return false;
 }
 
+// Whether the ring about `scale` (LatticeTurn.h) shows a lattice's own
+// repeat there: a square pair within kScannerSlack of it that stands
+// `least` times above the ring's median, and no harmonic of a coarser one.
+bool StandsOut(const InkGrid& ink, const PatternImage& image, double scale, double least)
+{
+    const LatticeTurn turn = FindLatticeTurn(ink, image.widthPx(), image.heightPx(), scale);
+    return turn.found && turn.prominence >= least && std::abs(turn.scale - scale) <= kScannerSlack * scale &&
+           !IsHarmonic(ink, image, turn);
+}
+
 } // namespace
 
 double NearestScannerDpi(double dpi)
@@ -344,11 +354,16 @@ ScanResolution EstimateResolution(const PatternImage& image)
     FrequencyEstimate refined = own.scale != 0 ? EstimateFromFrequencies(image, own.scale) : FrequencyEstimate{};
     // A page turned further than the diagonals reach finds no repeat there,
     // or one that the lattice fit does not confirm, or one at no scanner's
-    // resolution (a 1200-dpi scan turned 23 degrees shows one near 535 dpi):
-    // the rings are searched then, and what they find taken when the lattice
-    // fit confirms it (a phone's photograph, at no scanner's resolution and
-    // its scale changing over the page, stands out less on the rings).
-    if (!refined.found || NearestScannerDpi(kPageDpi * own.scale) == kPageDpi * own.scale) {
+    // resolution (a 1200-dpi scan turned 23 degrees shows one near 535 dpi),
+    // or one that its ring does not show as a lattice's own repeat (an A4
+    // page at 300 dpi turned 17 degrees shows one near 209 dpi, sqrt 2 times
+    // finer than its lattice): the rings are searched then, and what they find
+    // taken when the lattice fit confirms it. What the diagonals found stands
+    // otherwise (a phone's photograph, at no scanner's resolution and its
+    // scale changing over the page, stands out less on the rings; so does a
+    // letter's lattice among its lines of text).
+    if (!refined.found || NearestScannerDpi(kPageDpi * own.scale) == kPageDpi * own.scale ||
+        !StandsOut(ink, image, own.scale, kRepeatProminence)) {
         const Repeat turned = OwnRepeat(ProminentRings(ink, image));
         const FrequencyEstimate confirmed =
             turned.scale != 0 ? EstimateFromFrequencies(image, turned.scale) : FrequencyEstimate{};
@@ -373,12 +388,9 @@ ScanResolution ConfirmResolution(const PatternImage& image, double statedDpi)
     const InkGrid ink = CountInk(image);
     if (ink.mean <= 0)
         return resolution;
-    const LatticeTurn stated = FindLatticeTurn(ink, image.widthPx(), image.heightPx(), statedDpi / kPageDpi);
-    if (!stated.found || stated.prominence < kRingProminence ||
-        std::abs(kPageDpi * stated.scale - statedDpi) > kScannerSlack * statedDpi ||
-        IsHarmonic(ink, image, stated))
+    if (!StandsOut(ink, image, statedDpi / kPageDpi, kRingProminence))
         return resolution;
-    const FrequencyEstimate refined = EstimateFromFrequencies(image, stated.scale);
+    const FrequencyEstimate refined = EstimateFromFrequencies(image, statedDpi / kPageDpi);
     if (!refined.found)
         return resolution;
     resolution.dpi = kPageDpi * (refined.map.scaleX() + refined.map.scaleY()) / 2;

@@ -93,17 +93,20 @@ TEST_F(PageFixture, ResolutionOfTurnedPages)
     // Turned further than the lattice is looked for near upright. A turned
     // 1200-dpi page's second to sixth harmonics stand out more, against the
     // typical amplitude about them, than its own repeat; at 300 dpi the word's
-    // letters repeat where an 800-dpi lattice would.
+    // letters repeat where an 800-dpi lattice would, and on a whole A4 page
+    // turned 17 degrees the diagonals find a repeat near 209 dpi.
     const struct {
         std::int32_t model, dark;
         double dpi, degrees;
+        std::int32_t widthPx, heightPx;
     } cases[] = {
-        {12, 1, 200, -31}, {0, 0, 300, 17}, {5, 1, 400, 23}, {12, 0, 1200, 23}, {3, 1, 800, -38},
+        {12, 1, 200, -31, 1800, 2100}, {0, 0, 300, 17, 1800, 2100},  {5, 1, 400, 23, 1800, 2100},
+        {12, 0, 1200, 23, 1800, 2100}, {3, 1, 800, -38, 1800, 2100}, {12, 1, 300, 17, kA4Width, kA4Height},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dpi << " dpi turned " << c.degrees << ", model " << c.model << " dark "
-                                        << c.dark);
-        const PatternImage page = Render(c.model, c.dark, "Resolution", "SN1", "", 1800, 2100);
+                                        << c.dark << ", " << c.widthPx << " x " << c.heightPx);
+        const PatternImage page = Render(c.model, c.dark, "Resolution", "SN1", "", c.widthPx, c.heightPx);
         const ScanResolution resolution = EstimateResolution(TurnedAndSampled(page, c.dpi / 600, c.degrees));
         ASSERT_TRUE(resolution.found) << resolution.failure;
         EXPECT_NEAR(resolution.dpi, c.dpi, 0.01 * c.dpi);
