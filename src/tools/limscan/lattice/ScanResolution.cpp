@@ -47,8 +47,9 @@ constexpr double kRadiansPerDegree = kTwoPi / 360;
 // 1200-dpi page's odd combinations, lines along one diagonal).
 constexpr double kRingProminence = 12;
 constexpr double kRingStep = 0.8;
-// The lattice's own repeat, where its harmonics stand out more, stands at
-// least this far above its ring's median.
+// A lattice's own repeat stands at least this far above its ring's median:
+// the one the diagonals find, and the one of a page whose harmonics stand
+// out more.
 constexpr double kRepeatProminence = 6;
 // The n-th harmonic stands at the lattice's scale over n, within this share,
 // and at its turn within this many degrees.
