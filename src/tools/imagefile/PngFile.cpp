@@ -97,9 +97,9 @@ bool ReadPngHeader(png_structp png, png_infop info, PngHeader* header)
     header->channels = png_get_channels(png, info);
     png_uint_32 x = 0, y = 0;
     int unit = PNG_RESOLUTION_UNKNOWN;
-    header->statedDpi = png_get_pHYs(png, info, &x, &y, &unit) != 0
-                            ? StatedDpi(x, y, unit == PNG_RESOLUTION_METER ? ResolutionUnit::Metre : ResolutionUnit::None)
-                            : 0;
+    const bool stated = png_get_pHYs(png, info, &x, &y, &unit) != 0;
+    const ResolutionUnit perUnit = unit == PNG_RESOLUTION_METER ? ResolutionUnit::Metre : ResolutionUnit::None;
+    header->statedDpi = stated ? StatedDpi(x, y, perUnit) : 0;
     return true;
 }
 

@@ -247,7 +247,8 @@ int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::
                 ++page;
                 const std::string prefix =
                     several || page > 1 ? file + (page > 1 ? " page " + std::to_string(page) : "") + ": " : "";
-                exitCode = std::max(exitCode, ReadOnePage(options, candidates, image, {file, page, prefix, statedDpi}, out, err));
+                const PageSource source{file, page, prefix, statedDpi};
+                exitCode = std::max(exitCode, ReadOnePage(options, candidates, image, source, out, err));
                 return true;
             });
         } catch (const PatternFileError& e) {

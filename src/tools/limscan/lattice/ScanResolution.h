@@ -37,18 +37,21 @@ struct ScanResolution {
 // typical amplitude of the frequencies searched. The scale it gives is then
 // refined as the lattice fit's first step refines it (LatticeFrequencies.h).
 // A page turned further than that finds no repeat, or one the refinement does
-// not confirm, or one at no scanner's resolution: the whole ring of
-// frequencies (LatticeTurn.h) is then searched at resolution after
-// resolution, the lattice's harmonics told from its own repeat by their
-// ratios, and what stands out there is taken. A blank image, dots at random,
-// or a repeat outside the range finds nothing; nor does one that the image
-// spans fewer than six times each way (too few blocks to carry a record). Takes about 0.1 s on an A4 page at
-// 1200 dpi, a few milliseconds at 300 dpi; the rings as long again.
+// not confirm, or one at no scanner's resolution, or one that the whole ring
+// of frequencies about it (LatticeTurn.h) does not show as a lattice's own
+// repeat: the rings are then searched at resolution after resolution, the
+// lattice's harmonics told from its own repeat by their ratios, and what
+// stands out there is taken. A blank image, dots at random, or a repeat
+// outside the range finds nothing; nor does one that the image spans fewer
+// than six times each way (too few blocks to carry a record). Takes about
+// 0.1 s on an A4 page at 1200 dpi, a few milliseconds at 300 dpi.
 ScanResolution EstimateResolution(const PatternImage& image);
 
 // The resolution a file states for the image, when it lies from 200 to 1200
-// dpi and the lattice fit finds the lattice at it (LatticeFrequencies.h),
-// refined as EstimateResolution refines its own; not found otherwise (a
-// phone's photograph states 72 dpi, and files copied from others may keep a
-// resolution that is no longer theirs).
+// dpi, the ring of frequencies about it shows the lattice's own repeat there
+// standing out as the rings' search asks (no harmonic of a coarser one), and
+// the lattice fit finds the lattice at it (LatticeFrequencies.h); refined as
+// EstimateResolution refines its own. Not found otherwise: a phone's
+// photograph states 72 dpi, and files made from others may keep a resolution
+// that is no longer theirs.
 ScanResolution ConfirmResolution(const PatternImage& image, double statedDpi);
