@@ -4,10 +4,12 @@
 #include "tools/imagefile/ToneCurve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <new>
 #include <string>
 #include <utility>
@@ -164,6 +166,40 @@ void CutTiles(const GreyImage& grey, const TileGrid& grid, const std::vector<std
     }
 }
 
+// Each pixel's coverage, 0 to 255, from its tile's paper and toner.
+TonerCoverage MeasureCoverage(const GreyImage& grey, const TileGrid& grid, const std::vector<double>& paper,
+                              const PageLevels& levels)
+{
+    const Reflectances& light = SrgbReflectances();
+    TonerCoverage coverage;
+    coverage.widthPx = grey.widthPx;
+    coverage.heightPx = grey.heightPx;
+    coverage.shares.resize(grey.pixels.size());
+    // Tiles' papers are samples' reflectances: one table for each paper seen.
+    std::map<double, std::array<std::uint8_t, 256>> tables;
+    for (std::int32_t ty = 0; ty < grid.down; ++ty)
+        for (std::int32_t tx = 0; tx < grid.across; ++tx) {
+            const double tilePaper = paper[grid.at(tx, ty)];
+            auto [found, made] = tables.try_emplace(tilePaper);
+            std::array<std::uint8_t, 256>& share = found->second;
+            if (made) {
+                const double toner = levels.paper > 0 ? levels.toner * tilePaper / levels.paper : levels.toner;
+                const double span = std::max(tilePaper - toner, 1e-6);
+                for (std::size_t v = 0; v < share.size(); ++v)
+                    share[v] = static_cast<std::uint8_t>(
+                        std::lround(255 * std::clamp((tilePaper - light[v]) / span, 0.0, 1.0)));
+            }
+            const std::int32_t y1 = std::min(grey.heightPx, (ty + 1) * kCutTilePx);
+            const std::int32_t x0 = tx * kCutTilePx, x1 = std::min(grey.widthPx, x0 + kCutTilePx);
+            for (std::int32_t y = ty * kCutTilePx; y < y1; ++y) {
+                const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(grey.widthPx);
+                for (auto i = row + static_cast<std::size_t>(x0); i < row + static_cast<std::size_t>(x1); ++i)
+                    coverage.shares[i] = share[grey.pixels[i]];
+            }
+        }
+    return coverage;
+}
+
 } // namespace
 
 GreyImage NewGreyImage(const char* format, std::uint64_t widthPx, std::uint64_t heightPx)
@@ -182,10 +218,12 @@ GreyImage NewGreyImage(const char* format, std::uint64_t widthPx, std::uint64_t 
     return grey;
 }
 
-PatternImage CutGreyPage(const char* format, const GreyImage& grey)
+PatternImage CutGreyPage(const char* format, const GreyImage& grey, TonerCoverage* coverage)
 {
     PatternImage page = NewWhiteImage(format, static_cast<std::uint64_t>(grey.widthPx),
                                       static_cast<std::uint64_t>(grey.heightPx));
+    if (coverage != nullptr)
+        *coverage = {};
     if (grey.widthPx <= 0 || grey.heightPx <= 0)
         return page;
     const TileGrid grid = SurveyTiles(grey);
@@ -196,6 +234,8 @@ PatternImage CutGreyPage(const char* format, const GreyImage& grey)
         const std::vector<double> paper = TilePaper(grid, levels);
         for (std::size_t t = 0; t < cuts.size(); ++t)
             cuts[t] = TileCut(paper[t], levels);
+        if (coverage != nullptr)
+            *coverage = MeasureCoverage(grey, grid, paper, levels);
     }
     CutTiles(grey, grid, cuts, page);
     return page;

@@ -29,8 +29,10 @@ GreyImage NewGreyImage(const char* format, std::uint64_t widthPx, std::uint64_t 
 // noise stays far above the cut. A page whose
 // paper and toner differ by less than kLeastContrast in reflectance shows no
 // print to measure, and is cut at half of full scale. An image of two levels,
-// 0 and 255, comes out as before any of this: black where 0.
-PatternImage CutGreyPage(const char* format, const GreyImage& grey);
+// 0 and 255, comes out as before any of this: black where 0. When
+// `coverage` is given, it gets each pixel's coverage on that scale (empty for
+// a page cut at half scale).
+PatternImage CutGreyPage(const char* format, const GreyImage& grey, TonerCoverage* coverage = nullptr);
 
 constexpr int kCutTilePx = 32;
 constexpr double kPaperQuantile = 0.9;

@@ -52,13 +52,13 @@ double StatedDpi(double perUnitX, double perUnitY, ResolutionUnit unit)
     return 0;
 }
 
-PatternImage FirstPage(const std::function<void(const PageSink&)>& readPages, double* statedDpi)
+PatternImage FirstPage(const std::function<void(const PageSink&)>& readPages, PageDetails* details)
 {
     std::optional<PatternImage> first;
-    readPages([&first, statedDpi](PatternImage&& page, double dpi) {
+    readPages([&first, details](PatternImage&& page, PageDetails&& given) {
         first.emplace(std::move(page));
-        if (statedDpi != nullptr)
-            *statedDpi = dpi;
+        if (details != nullptr)
+            *details = std::move(given);
         return false;
     });
     return std::move(*first);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/imagefile/GreyImage.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstdint>
@@ -41,15 +42,22 @@ enum class ResolutionUnit { None, Inch, Centimetre, Metre };
 // (an aspect ratio only), or a value that is not positive and finite.
 double StatedDpi(double perUnitX, double perUnitY, ResolutionUnit unit);
 
+// What a file gives with a page besides its pixels: the resolution it states
+// for them (StatedDpi), and for a page read in grey how much of each pixel
+// toner covers (GreyCut.h; empty for images of black and white).
+struct PageDetails {
+    double statedDpi = 0;
+    TonerCoverage coverage;
+};
+
 // Where the readers of files of several pages (PDF, TIFF) hand each page, in
-// order, with the resolution the file states for it (StatedDpi); it returns
-// false when it wants no more.
-using PageSink = std::function<bool(PatternImage&& page, double statedDpi)>;
+// order, with its details; it returns false when it wants no more.
+using PageSink = std::function<bool(PatternImage&& page, PageDetails&& details)>;
 
 // The first page a reader of several pages gives: `readPages` is called
-// with a sink that keeps the first page and wants no more; its stated
-// resolution goes to `statedDpi` when given.
-PatternImage FirstPage(const std::function<void(const PageSink&)>& readPages, double* statedDpi = nullptr);
+// with a sink that keeps the first page and wants no more; its details go
+// to `details` when given.
+PatternImage FirstPage(const std::function<void(const PageSink&)>& readPages, PageDetails* details = nullptr);
 
 // The most pages read from one file: a file of more is refused before its
 // first page is drawn, so that a read's time stays bounded.

@@ -98,7 +98,7 @@ double StatedJpegDpi(const jpeg_decompress_struct& info)
 
 } // namespace
 
-PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, double* statedDpi)
+PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, PageDetails* details)
 {
     // Everything that outlives a jump back to here is made before the jump
     // point, so no destructor is skipped.
@@ -136,7 +136,8 @@ PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_
     if (jpeg.errors.truncated)
         FailImage(kFormat, "truncated data");
     jpeg_finish_decompress(&jpeg.info);
-    if (statedDpi != nullptr)
-        *statedDpi = StatedJpegDpi(jpeg.info);
-    return CutGreyPage(kFormat, jpeg.grey);
+    if (details == nullptr)
+        return CutGreyPage(kFormat, jpeg.grey);
+    details->statedDpi = StatedJpegDpi(jpeg.info);
+    return CutGreyPage(kFormat, jpeg.grey, &details->coverage);
 }

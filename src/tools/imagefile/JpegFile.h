@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/imagefile/ImageDecoding.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstddef>
@@ -16,9 +17,9 @@
 // Never reads outside [bytes, bytes + size). Throws PatternFileError with
 // one line "JPEG: ...", e.g. "JPEG: truncated data", "JPEG: CMYK images are
 // not read" or libjpeg's own reason. The resolution its JFIF header states
-// goes to `statedDpi` when given.
+// and the coverage of a grey page go to `details` when given.
 PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1,
-                       double* statedDpi = nullptr);
+                       PageDetails* details = nullptr);
 
 // The most the decoder may allocate for one image: a progressive page keeps
 // all its coefficients, two bytes a pixel and component.

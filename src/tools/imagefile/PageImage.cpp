@@ -74,10 +74,10 @@ bool StartsWithPatternMagic(const std::string& path)
 
 } // namespace
 
-PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, double* statedDpi)
+PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, PageDetails* details)
 {
-    if (statedDpi != nullptr)
-        *statedDpi = 0;
+    if (details != nullptr)
+        *details = {};
     if (size == 0)
         throw PatternFileError("image is empty");
     if (StartsLike(bytes, size, reinterpret_cast<const char*>(kPatternFileMagic), sizeof kPatternFileMagic)) {
@@ -88,15 +88,15 @@ PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::ui
         }
     }
     if (StartsLike(bytes, size, "\x89PNG\r\n\x1A\n", 8))
-        return ParsePng(bytes, size, leastSide, statedDpi);
+        return ParsePng(bytes, size, leastSide, details);
     if (StartsWith(bytes, size, "P1", 2) || StartsWith(bytes, size, "P4", 2))
         return ParsePbm(bytes, size, bytes[1] == '1', leastSide);
     if (StartsWith(bytes, size, "P2", 2) || StartsWith(bytes, size, "P5", 2))
         return ParsePgm(bytes, size, bytes[1] == '2', leastSide);
     if (StartsLike(bytes, size, "\xFF\xD8\xFF", 3))
-        return ParseJpeg(bytes, size, leastSide, statedDpi);
+        return ParseJpeg(bytes, size, leastSide, details);
     if (LooksLikeTiff(bytes, size))
-        return ParseTiff(bytes, size, leastSide, statedDpi);
+        return ParseTiff(bytes, size, leastSide, details);
     if (LooksLikePdf(bytes, size))
         return ParsePdf(bytes, size, leastSide);
     for (const OtherFormat& other : kOtherFormats)
@@ -152,7 +152,7 @@ PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide)
 void ReadPageImages(const std::string& path, std::uint64_t leastSide, const PageSink& use)
 {
     if (std::optional<PatternImage> page = ReadIfPatternFile(path, leastSide)) {
-        use(std::move(*page), 0);
+        use(std::move(*page), {});
         return;
     }
     const Tess::Platform::FileContents contents = ReadWhole(path);
@@ -162,7 +162,7 @@ void ReadPageImages(const std::string& path, std::uint64_t leastSide, const Page
         return ParsePdfPages(bytes, size, leastSide, use);
     if (LooksLikeTiff(bytes, size))
         return ParseTiffPages(bytes, size, leastSide, use);
-    double statedDpi = 0;
-    PatternImage page = ParsePageImage(bytes, size, leastSide, &statedDpi);
-    use(std::move(page), statedDpi);
+    PageDetails details;
+    PatternImage page = ParsePageImage(bytes, size, leastSide, &details);
+    use(std::move(page), std::move(details));
 }

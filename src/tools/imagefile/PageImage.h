@@ -48,9 +48,9 @@
 // made ("FORMAT: image of W x H pixels is too small: ..."). The resolution
 // the file states for its pixels (ImageDecoding.h: PNG's pHYs, JPEG's JFIF
 // density, TIFF's XResolution and YResolution; 0 for the others and a PDF's
-// pages, which are drawn) goes to `statedDpi` when given.
+// pages, which are drawn) and the coverage of a grey page go to `details` when given.
 PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1,
-                            double* statedDpi = nullptr);
+                            PageDetails* details = nullptr);
 
 // Reads the file at `path` whole and parses it as ParsePageImage does; a
 // pattern file goes straight into the page. The open never blocks, so a FIFO

@@ -38,7 +38,7 @@ void KeepMessage(const std::string& message, void*)
 
 
 // One page drawn into a 1-bit page.
-PatternImage DrawPage(const poppler::page& page, int number, std::uint64_t leastSide)
+PatternImage DrawPage(const poppler::page& page, int number, std::uint64_t leastSide, TonerCoverage& coverage)
 {
     const std::string which = "page " + std::to_string(number);
     // The page's size as drawn, checked before the drawing is made.
@@ -65,7 +65,7 @@ PatternImage DrawPage(const poppler::page& page, int number, std::uint64_t least
     for (std::uint64_t y = 0; y < height; ++y)
         std::copy_n(rows + y * static_cast<std::uint64_t>(drawn.bytes_per_row()), width,
                     grey.pixels.begin() + static_cast<std::ptrdiff_t>(y * width));
-    return CutGreyPage(kFormat, grey);
+    return CutGreyPage(kFormat, grey, &coverage);
 }
 
 } // namespace
@@ -96,7 +96,9 @@ void ParsePdfPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t le
         if (!page)
             FailPdf("page " + std::to_string(index + 1) + " cannot be read");
         // Drawn at the page's own size: the file states no scan resolution.
-        if (!use(DrawPage(*page, index + 1, leastSide), 0))
+        PageDetails details;
+        PatternImage drawn = DrawPage(*page, index + 1, leastSide, details.coverage);
+        if (!use(std::move(drawn), std::move(details)))
             return;
     }
 }

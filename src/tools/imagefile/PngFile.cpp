@@ -313,7 +313,7 @@ void WritePngAtomically(const std::string& path, std::int32_t widthPx, std::int3
 
 } // namespace
 
-PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, double* statedDpi)
+PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, PageDetails* details)
 {
     PngInput input{bytes, size, 0};
     PngError error{};
@@ -325,8 +325,8 @@ PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t
     // libpng keeps each side within 1 to 2^31 - 1.
     CheckImagePixels("PNG", header.widthPx, header.heightPx, leastSide);
     CheckPngDataFits(bytes, size, header);
-    if (statedDpi != nullptr)
-        *statedDpi = header.statedDpi;
+    if (details != nullptr)
+        details->statedDpi = header.statedDpi;
 
     std::size_t rowBytes = 0;
     if (!SetUpPngGrey(decoder.png(), decoder.info(), header, &rowBytes))
@@ -346,7 +346,7 @@ PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t
     GreyImage grey = NewGreyImage("PNG", header.widthPx, header.heightPx);
     if (!ReadPngPixels(decoder.png(), header, row.data(), &grey, nullptr))
         FailImage("PNG", error.message);
-    return CutGreyPage("PNG", grey);
+    return CutGreyPage("PNG", grey, details != nullptr ? &details->coverage : nullptr);
 }
 
 void WriteMonoPng(const std::string& path, const PatternImage& image)

@@ -2,6 +2,7 @@
 
 #include "tools/imagefile/ColourImage.h"
 #include "tools/imagefile/GreyImage.h"
+#include "tools/imagefile/ImageDecoding.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstddef>
@@ -22,9 +23,9 @@
 // cannot inflate from the image data there is, before any large allocation.
 // Never reads outside [bytes, bytes + size). Throws PatternFileError with one
 // line "PNG: ...", e.g. "PNG: truncated data" or libpng's own reason. The
-// resolution its pHYs chunk states goes to `statedDpi` when given.
+// resolution its pHYs chunk states and the coverage of a grey page go to `details` when given.
 PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1,
-                      double* statedDpi = nullptr);
+                      PageDetails* details = nullptr);
 
 // PNG output. Each file is written under a temporary name in the target's
 // directory and renamed into place once complete (without waiting for the

@@ -126,7 +126,8 @@ double StatedTiffDpi(TIFF* tiff)
 }
 
 // The page of the current directory.
-PatternImage ReadPage(TIFF* tiff, const MemoryStream& stream, int number, std::uint64_t leastSide)
+PatternImage ReadPage(TIFF* tiff, const MemoryStream& stream, int number, std::uint64_t leastSide,
+                      TonerCoverage& coverage)
 {
     const std::string which = number > 1 ? "page " + std::to_string(number) + ": " : std::string();
     std::uint32_t widthPx = 0, heightPx = 0;
@@ -149,7 +150,7 @@ PatternImage ReadPage(TIFF* tiff, const MemoryStream& stream, int number, std::u
     for (std::size_t i = 0; i < raster.size(); ++i)
         grey.pixels[i] = static_cast<std::uint8_t>(LuminanceOverWhite(raster[i]));
     raster = {};
-    return CutGreyPage(kFormat, grey);
+    return CutGreyPage(kFormat, grey, &coverage);
 }
 
 } // namespace
@@ -175,15 +176,17 @@ void ParseTiffPages(const std::uint8_t* bytes, std::size_t size, std::uint64_t l
         FailImage(kFormat, std::to_string(pages) + " pages, more than the " + std::to_string(kMaxPagesPerFile) +
                                " read from one file");
     for (int number = 1;; ++number) {
-        const double statedDpi = StatedTiffDpi(tiff.get());
-        if (!use(ReadPage(tiff.get(), stream, number, leastSide), statedDpi) || number >= static_cast<int>(pages))
+        PageDetails details;
+        details.statedDpi = StatedTiffDpi(tiff.get());
+        PatternImage page = ReadPage(tiff.get(), stream, number, leastSide, details.coverage);
+        if (!use(std::move(page), std::move(details)) || number >= static_cast<int>(pages))
             return;
         if (TIFFReadDirectory(tiff.get()) != 1)
             FailTiff(stream, "page " + std::to_string(number + 1) + " cannot be read");
     }
 }
 
-PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, double* statedDpi)
+PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide, PageDetails* details)
 {
-    return FirstPage([&](const PageSink& use) { ParseTiffPages(bytes, size, leastSide, use); }, statedDpi);
+    return FirstPage([&](const PageSink& use) { ParseTiffPages(bytes, size, leastSide, use); }, details);
 }

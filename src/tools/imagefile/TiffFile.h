@@ -15,9 +15,9 @@
 // same size. Never reads outside [bytes, bytes + size). Throws
 // PatternFileError with one line "TIFF: ...", libtiff's own reason where it
 // gives one. The resolution the page states (XResolution and YResolution)
-// goes to `statedDpi` when given.
+// and the coverage of a grey page go to `details` when given.
 PatternImage ParseTiff(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1,
-                       double* statedDpi = nullptr);
+                       PageDetails* details = nullptr);
 
 // Every page (directory) of the TIFF, each read as ParseTiff reads the first,
 // handed to `use` in order until it returns false. A file of more than

@@ -180,7 +180,7 @@ struct PageSource {
     std::string file;
     int page;  // 1 for the first
     std::string prefix;
-    double statedDpi;  // the resolution the file states for the page, 0 for none
+    PageDetails& details;  // what the file gives with the page: its stated resolution, its coverage
 };
 
 // A page without tracking data for programs: the reason as the error line
@@ -200,7 +200,7 @@ int ReadOnePage(const Options& options, const std::vector<CellPair>& candidates,
 {
     ReadTrace trace;
     const bool drawn = !options.debugPng.empty() && source.page == 1;
-    const TrackingRead read = ReadTracking(image, candidates, drawn ? &trace : nullptr, source.statedDpi);
+    const TrackingRead read = ReadTracking(image, candidates, drawn ? &trace : nullptr, &source.details);
     if (drawn) {
         // The trace of a page read turned back lies in the turned image.
         const bool turned = read.orientation.quarterTurns != 0 || read.orientation.mirrored;
@@ -243,11 +243,11 @@ int RunLimScan(int count, const char* const* arguments, std::ostream& out, std::
     for (const std::string& file : options.pages) {
         int page = 0;
         try {
-            ReadPageImages(file, kLeastPageSidePx, [&](PatternImage&& image, double statedDpi) {
+            ReadPageImages(file, kLeastPageSidePx, [&](PatternImage&& image, PageDetails&& details) {
                 ++page;
                 const std::string prefix =
                     several || page > 1 ? file + (page > 1 ? " page " + std::to_string(page) : "") + ": " : "";
-                const PageSource source{file, page, prefix, statedDpi};
+                const PageSource source{file, page, prefix, details};
                 exitCode = std::max(exitCode, ReadOnePage(options, candidates, image, source, out, err));
                 return true;
             });

@@ -77,6 +77,12 @@ TORN_QUARTER = [{"tear": {"axis": "vertical", "at": 0.5}}, {"tear": {"axis": "ho
 CASES = (
     # Flatbed scans at the usual resolutions and in the usual files.
     Case("scan-600-grey", scanned(600, seed=11), must_read=EVERY_PAIR),
+    # The sheet laid so that the scanner's pixels fall half a pixel off the
+    # printer's: every dot lies across two or four pixels. An original must
+    # still read as one, and a copy as a copy.
+    Case("scan-600-grey-half-pixel-off", scanned(600, seed=11, scanner={"margin_mm": 2.0}), must_read=EVERY_PAIR),
+    Case("copy-scan-600-half-pixel-off", scanned(600, seed=11, copies=[COPIER], scanner={"margin_mm": 2.0}),
+         must_read=EVERY_PAIR),
     Case("scan-300-grey", scanned(300, seed=12), must_read=EVERY_PAIR),
     Case("scan-200-grey", scanned(200, seed=13), must_read=EVERY_PAIR),
     Case("scan-300-jpeg60-turned-1", scanned(300, seed=14, scanner={"angle_deg": 1, "jpeg_quality": 60}), ".jpg",

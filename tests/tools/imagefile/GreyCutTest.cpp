@@ -98,12 +98,20 @@ TEST(GreyCut, TonerReadsAsTonerWhateverTheCaptureDoesToItsLevels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PatternImage page = CutGreyPage("PNG", Scan(c.print));
+        TonerCoverage coverage;
+        const PatternImage page = CutGreyPage("PNG", Scan(c.print), &coverage);
         EXPECT_EQ(Misread(page,
                           [&](std::int32_t x, std::int32_t y) {
                               return InCluster(x, y) || x >= c.print.blackFrom || (c.singleDots && AtSingleDot(x, y));
                           }),
                   "");
+        // The coverage of a cluster, of paper and of a single dot, on a
+        // well-lit part of the page: what the print put there.
+        ASSERT_EQ(coverage.widthPx, kSide);
+        ASSERT_EQ(coverage.heightPx, kSide);
+        EXPECT_NEAR(coverage.at(13, 13), 255, 8);
+        EXPECT_NEAR(coverage.at(10, 10), 0, 8);
+        EXPECT_NEAR(coverage.at(7, 7), 255 * c.print.singleDotCover, 13);
     }
 }
 
@@ -114,8 +122,12 @@ TEST(GreyCut, APageWithoutPrintStaysPaper)
     grey.widthPx = grey.heightPx = kSide;
     for (std::int32_t i = 0; i < kSide * kSide; ++i)
         grey.pixels.push_back(Encode(0.85 + 0.02 * std::sin(i * 0.7)));
-    const PatternImage page = CutGreyPage("PNG", grey);
+    TonerCoverage coverage;
+    coverage.shares.assign(4, 255);
+    const PatternImage page = CutGreyPage("PNG", grey, &coverage);
     EXPECT_EQ(Misread(page, [](std::int32_t, std::int32_t) { return false; }), "");
+    // No print to measure: no coverage either.
+    EXPECT_TRUE(coverage.empty());
 }
 
 } // namespace

@@ -137,8 +137,8 @@ TEST(ScannerFiles, TheResolutionAFileStatesIsGivenWithItsPage)
         SCOPED_TRACE(c.file);
         Convert(dir.file("page.png"), c.operations, dir.file(c.file));
         std::vector<double> stated;
-        ReadPageImages(dir.file(c.file), 1, [&](PatternImage&&, double dpi) {
-            stated.push_back(dpi);
+        ReadPageImages(dir.file(c.file), 1, [&](PatternImage&&, PageDetails&& details) {
+            stated.push_back(details.statedDpi);
             return true;
         });
         ASSERT_EQ(stated.size(), 1u);

@@ -13,8 +13,9 @@ namespace {
 // A module diamond, |dx| + |dy| <= kReach: the inner pixels and the rim.
 constexpr int kReach = kDiamondRadius;
 constexpr int kInnerReach = kReach - 1;
-constexpr std::size_t kInnerPixels = 2 * kInnerReach * (kInnerReach + 1) + 1;
-constexpr std::size_t kRimPixels = 4 * kReach;
+constexpr std::size_t kInnerPixels = kDiamondInnerPixels;
+constexpr std::size_t kRimPixels = kDiamondRimPixels;
+static_assert(kInnerPixels == 2 * kInnerReach * (kInnerReach + 1) + 1, "the inner diamond's pixels");
 // A diamond row is read from a window of the three bytes that hold it.
 constexpr unsigned kWindowBits = 24;
 static_assert(2 * kReach + 1 + 7 <= static_cast<int>(kWindowBits), "a diamond row fits the window at any bit offset");
@@ -268,4 +269,72 @@ Diamond MappedDiamond(const PatternImage& image, const PageMap& map, std::int64_
         rowY[dy + kReach] = NearestPixel(cy + local.a22 * dy);
     }
     return ObservedRows(image, rowX, rowY);
+}
+
+namespace {
+
+// The coverage at image point (x, y), pixel centres at whole numbers, between
+// the four pixels about it; none outside the image.
+float CoverageAt(const TonerCoverage& coverage, double x, double y)
+{
+    const double fx = std::floor(x), fy = std::floor(y);
+    const auto x0 = static_cast<std::int32_t>(fx), y0 = static_cast<std::int32_t>(fy);
+    const double wx = x - fx, wy = y - fy;
+    auto at = [&](std::int32_t px, std::int32_t py) -> double {
+        return px >= 0 && py >= 0 && px < coverage.widthPx && py < coverage.heightPx ? coverage.at(px, py) : 0;
+    };
+    const double top = at(x0, y0) * (1 - wx) + at(x0 + 1, y0) * wx;
+    const double bottom = at(x0, y0 + 1) * (1 - wx) + at(x0 + 1, y0 + 1) * wx;
+    return static_cast<float>((top * (1 - wy) + bottom * wy) / 255);
+}
+
+} // namespace
+
+namespace {
+
+// Where the map lays a diamond's centre, and how it steps across the page.
+struct LaidDiamond {
+    PageMap local;
+    double cx = 0, cy = 0;
+    double x(Offset o) const { return cx + local.a11 * o.dx + local.a12 * o.dy; }
+    double y(Offset o) const { return cy + local.a21 * o.dx + local.a22 * o.dy; }
+};
+
+LaidDiamond Lay(const PageMap& map, std::int64_t pageX, std::int64_t pageY)
+{
+    const auto px = static_cast<double>(pageX), py = static_cast<double>(pageY);
+    LaidDiamond laid;
+    laid.local = map.affine() ? map : map.tangentAt(px, py);
+    laid.local.apply(px, py, laid.cx, laid.cy);
+    return laid;
+}
+
+} // namespace
+
+SoftDiamond MappedCoverage(const TonerCoverage& coverage, const PageMap& map, std::int64_t pageX,
+                           std::int64_t pageY)
+{
+    const LaidDiamond laid = Lay(map, pageX, pageY);
+    SoftDiamond d;
+    for (std::size_t i = 0; i < kDiamond.size(); ++i)
+        d.inner[i] = CoverageAt(coverage, laid.x(kDiamond[i]), laid.y(kDiamond[i]));
+    for (std::size_t i = 0; i < kRim.size(); ++i)
+        d.rim[i] = CoverageAt(coverage, laid.x(kRim[i]), laid.y(kRim[i]));
+    return d;
+}
+
+double MappedCoverageSum(const TonerCoverage& coverage, const PageMap& map, std::int64_t pageX, std::int64_t pageY,
+                         const Diamond& mask)
+{
+    const LaidDiamond laid = Lay(map, pageX, pageY);
+    double sum = 0;
+    for (std::uint64_t bits = mask.inner; bits != 0; bits &= bits - 1) {
+        const Offset o = kDiamond[static_cast<std::size_t>(__builtin_ctzll(bits))];
+        sum += CoverageAt(coverage, laid.x(o), laid.y(o));
+    }
+    for (std::uint32_t bits = mask.rim; bits != 0; bits &= bits - 1) {
+        const Offset o = kRim[static_cast<std::size_t>(__builtin_ctz(bits))];
+        sum += CoverageAt(coverage, laid.x(o), laid.y(o));
+    }
+    return sum;
 }

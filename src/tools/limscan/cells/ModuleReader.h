@@ -4,8 +4,11 @@
 #include "tools/limscan/cells/ModuleSource.h"
 #include "tools/limscan/lattice/PageLattice.h"
 #include "tools/limscan/lattice/PageMap.h"
+#include "tools/imagefile/GreyImage.h"
 #include "tools/patternfile/PatternFile.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +23,27 @@ struct Diamond {
 // that `map` lays into the image, each taken from the image pixel nearest to
 // where the map puts it; pixels outside the image are white.
 Diamond MappedDiamond(const PatternImage& image, const PageMap& map, std::int64_t pageX, std::int64_t pageY);
+
+constexpr std::size_t kDiamondInnerPixels = 2 * (kDiamondRadius - 1) * kDiamondRadius + 1;
+constexpr std::size_t kDiamondRimPixels = 4 * kDiamondRadius;
+
+// How much toner covers each pixel of a module diamond, 0 to 1, in the order
+// of a Diamond's bits: the inner pixels, then the rim.
+struct SoftDiamond {
+    std::array<float, kDiamondInnerPixels> inner{};
+    std::array<float, kDiamondRimPixels> rim{};
+};
+
+// The diamond around page pixel (pageX, pageY) as MappedDiamond lays it into
+// the image, each pixel's coverage taken between the four image pixels about
+// where the map puts it (bilinear, so that a dot that falls across pixels
+// counts whole); none outside the image.
+SoftDiamond MappedCoverage(const TonerCoverage& coverage, const PageMap& map, std::int64_t pageX,
+                           std::int64_t pageY);
+
+// The sum of MappedCoverage's values over the pixels set in `mask` alone.
+double MappedCoverageSum(const TonerCoverage& coverage, const PageMap& map, std::int64_t pageX, std::int64_t pageY,
+                         const Diamond& mask);
 
 // What the two cells of a pair put into a module diamond, at every tile phase:
 // made once per pair, then shared by every reading of a page with that pair.

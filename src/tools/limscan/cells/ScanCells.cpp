@@ -83,6 +83,46 @@ CellShares ShareOfCells(const Diamond& seen, const Diamond& background, const Di
     return shares;
 }
 
+CellShares ShareOfCells(const SoftDiamond& seen, const Diamond& background, const Diamond& word)
+{
+    CellShares shares;
+    const Diamond wordOnly = AndNot(word, background);
+    const int backgroundDots = Bits(background);
+    const int wordDots = Bits(wordOnly);
+    if (backgroundDots == 0 || wordDots == 0)
+        return shares;
+    auto covered = [&](const Diamond& dots) {
+        double sum = 0;
+        for (std::uint64_t bits = dots.inner; bits != 0; bits &= bits - 1)
+            sum += seen.inner[static_cast<std::size_t>(__builtin_ctzll(bits))];
+        for (std::uint32_t bits = dots.rim; bits != 0; bits &= bits - 1)
+            sum += seen.rim[static_cast<std::size_t>(__builtin_ctz(bits))];
+        return sum;
+    };
+    shares.background = covered(background) / backgroundDots;
+    shares.word = covered(wordOnly) / wordDots;
+    shares.judged = true;
+    return shares;
+}
+
+CellShares ScanImage::shares(const PageMap& map, std::int64_t pageX, std::int64_t pageY, const Diamond& background,
+                             const Diamond& word) const
+{
+    if (coverage == nullptr)
+        return ShareOfCells(MappedDiamond(bits, map, pageX, pageY), background, word);
+    // Only the cells' own dot positions are looked at.
+    CellShares shares;
+    const Diamond wordOnly = AndNot(word, background);
+    const int backgroundDots = Bits(background);
+    const int wordDots = Bits(wordOnly);
+    if (backgroundDots == 0 || wordDots == 0)
+        return shares;
+    shares.background = MappedCoverageSum(*coverage, map, pageX, pageY, background) / backgroundDots;
+    shares.word = MappedCoverageSum(*coverage, map, pageX, pageY, wordOnly) / wordDots;
+    shares.judged = true;
+    return shares;
+}
+
 ModuleClass ClassOf(const CellShares& shares, double blankShare)
 {
     if (!shares.judged)
@@ -117,7 +157,7 @@ std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, cons
             FitTally tally;
             for (const SampledModule& m : sample) {
                 const std::int64_t x = m.pageX + shift.x, y = m.pageY + shift.y;
-                tally.add(ShareOfCells(m.seen, diamonds.background(x, y), diamonds.word(x, y)));
+                tally.add(m.shares(diamonds.background(x, y), diamonds.word(x, y)));
             }
             choices.push_back({c, shift, tally.fit()});
         }
@@ -126,7 +166,7 @@ std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, cons
     return choices;
 }
 
-double SettleOnCells(const PatternImage& image, const std::vector<SampledModule>& sample, const CellDiamonds& cells,
+double SettleOnCells(const ScanImage& image, const std::vector<SampledModule>& sample, const CellDiamonds& cells,
                      PagePhase shift, double stepPx, int steps, PageWarp& warp)
 {
     const std::size_t step = sample.size() > kSettleModules ? sample.size() / kSettleModules : 1;
@@ -137,8 +177,7 @@ double SettleOnCells(const PatternImage& image, const std::vector<SampledModule>
             PageMap moved = warp.block(m.block);
             moved.shift(dx, dy);
             const std::int64_t x = m.pageX + shift.x, y = m.pageY + shift.y;
-            tally.add(ShareOfCells(MappedDiamond(image, moved, m.pageX, m.pageY), cells.background(x, y),
-                                   cells.word(x, y)));
+            tally.add(image.shares(moved, m.pageX, m.pageY, cells.background(x, y), cells.word(x, y)));
         }
         return tally.fit();
     };

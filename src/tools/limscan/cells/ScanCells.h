@@ -23,6 +23,22 @@ struct CellShares {
 };
 
 CellShares ShareOfCells(const Diamond& seen, const Diamond& background, const Diamond& word);
+// The same from how much toner covers each pixel: the mean coverage of each
+// cell's dot positions.
+CellShares ShareOfCells(const SoftDiamond& seen, const Diamond& background, const Diamond& word);
+
+// The image the scan reader reads modules from: the page cut to one bit a
+// pixel and, for a grey page read as the file gave it, how much toner covers
+// each pixel (then the shares come from the coverage).
+struct ScanImage {
+    const PatternImage& bits;
+    const TonerCoverage* coverage = nullptr;
+
+    // The shares of the cells' dots in the diamond around page pixel
+    // (pageX, pageY) where `map` lays it.
+    CellShares shares(const PageMap& map, std::int64_t pageX, std::int64_t pageY, const Diamond& background,
+                      const Diamond& word) const;
+};
 
 // Below this share of both cells' dots a module of a fully inked page is blank.
 constexpr double kBlankShare = 0.15;
@@ -58,6 +74,13 @@ struct SampledModule {
     std::int64_t pageX, pageY;
     PagePoint block;
     Diamond seen;
+    SoftDiamond soft;   // from the coverage, when the image has one
+    bool hasSoft = false;
+
+    CellShares shares(const Diamond& background, const Diamond& word) const
+    {
+        return hasSoft ? ShareOfCells(soft, background, word) : ShareOfCells(seen, background, word);
+    }
 };
 
 // Every pair and shift, best explaining the sampled modules first.
@@ -70,5 +93,5 @@ constexpr double kLeastCellFit = 0.1;
 // steps either way, at which the chosen cells explain the sampled modules
 // best; the lattice fit leaves the map a pixel or so off where the cells' dots
 // lie unevenly about the module centres. Returns the fit at the new place.
-double SettleOnCells(const PatternImage& image, const std::vector<SampledModule>& sample, const CellDiamonds& cells,
+double SettleOnCells(const ScanImage& image, const std::vector<SampledModule>& sample, const CellDiamonds& cells,
                      PagePhase shift, double step, int steps, PageWarp& warp);

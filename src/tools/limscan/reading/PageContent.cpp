@@ -103,7 +103,7 @@ bool AnyMarked(const BitPlane& plane)
 
 } // namespace
 
-PatternImage WithoutContent(const PatternImage& image, std::int32_t corePx)
+PatternImage WithoutContent(const PatternImage& image, std::int32_t corePx, TonerCoverage* coverage)
 {
     // The top-left corners of all-black corePx squares.
     BitPlane content = BlackPixels(image);
@@ -122,6 +122,15 @@ PatternImage WithoutContent(const PatternImage& image, std::int32_t corePx)
         const Word* marked = content.row(y);
         for (std::size_t b = 0; b < image.rowBytes(); ++b)
             to[b] = static_cast<std::uint8_t>(to[b] | (marked[b / 8] >> (8 * (7 - b % 8))));
+        if (coverage == nullptr)
+            continue;
+        std::uint8_t* shares = coverage->shares.data() + static_cast<std::size_t>(y) * coverage->widthPx;
+        for (std::size_t w = 0; w < content.words; ++w)
+            for (Word bits = marked[w]; bits != 0; bits &= bits - 1) {
+                const std::size_t x = w * kWordBits + (kWordBits - 1 - static_cast<std::size_t>(__builtin_clzll(bits)));
+                if (x < static_cast<std::size_t>(image.widthPx()))
+                    shares[x] = 0;
+            }
     }
     return cleared;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/imagefile/GreyImage.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstdint>
@@ -25,4 +26,7 @@ constexpr std::int32_t kContentMarginPx = 6;
 // low resolution draws each of its pixels as several, so that a few of its
 // pixels run together into a square that the pattern's ink does not make at
 // 600 dpi.
-PatternImage WithoutContent(const PatternImage& image, std::int32_t corePx = kContentCorePx);
+// `coverage`, when given, is the image's toner coverage (the same size): it
+// is made paper where the image is.
+PatternImage WithoutContent(const PatternImage& image, std::int32_t corePx = kContentCorePx,
+                            TonerCoverage* coverage = nullptr);

@@ -45,7 +45,7 @@ constexpr double kBlockMargin = kDiamondRadius;
 // not flat).
 class ScanModules : public ModuleSource {
 public:
-    ScanModules(const PatternImage& image, const PageWarp& warp, const CellDiamonds& cells, PagePhase shift,
+    ScanModules(const ScanImage& image, const PageWarp& warp, const CellDiamonds& cells, PagePhase shift,
                 double blankShare, bool copy, bool settleBlocks)
         : image_(image), warp_(warp), cells_(cells), shift_(shift), blankShare_(blankShare), copy_(copy),
           settleBlocks_(settleBlocks)
@@ -57,8 +57,8 @@ public:
         auto inside = [&](BlockOffset o) {
             float x = 0, y = 0;
             imagePosition(ox, oy, o, x, y);
-            return x >= kBlockMargin && y >= kBlockMargin && x <= image_.widthPx() - 1 - kBlockMargin &&
-                   y <= image_.heightPx() - 1 - kBlockMargin;
+            return x >= kBlockMargin && y >= kBlockMargin && x <= image_.bits.widthPx() - 1 - kBlockMargin &&
+                   y <= image_.bits.heightPx() - 1 - kBlockMargin;
         };
         return AllReadPositions(inside);
     }
@@ -87,7 +87,7 @@ private:
     {
         const std::int64_t x = static_cast<std::int64_t>(p.x) + shift_.x;
         const std::int64_t y = static_cast<std::int64_t>(p.y) + shift_.y;
-        return ShareOfCells(MappedDiamond(image_, map, p.x, p.y), cells_.background(x, y), cells_.word(x, y));
+        return image_.shares(map, p.x, p.y, cells_.background(x, y), cells_.word(x, y));
     }
 
     // The map for the block at (ox, oy): the warp's, or settled on the block.
@@ -123,7 +123,7 @@ private:
         return settled_.emplace(key, best).first->second;
     }
 
-    const PatternImage& image_;
+    const ScanImage& image_;
     const PageWarp& warp_;
     const CellDiamonds& cells_;
     PagePhase shift_;
@@ -134,14 +134,19 @@ private:
 };
 
 // The diamonds of every drawn module of blocks spread over the image.
-std::vector<SampledModule> SampleModules(const PatternImage& image, const PageWarp& warp,
+std::vector<SampledModule> SampleModules(const ScanImage& image, const PageWarp& warp,
                                          const std::vector<PagePoint>& blocks)
 {
     std::vector<SampledModule> sample;
     const std::size_t step = blocks.size() > kSampleBlocks ? blocks.size() / kSampleBlocks : 1;
     auto add = [&](PagePoint block, BlockOffset o) {
         const PagePoint p = BlockPixel(block.x, block.y, o);
-        sample.push_back({p.x, p.y, block, MappedDiamond(image, warp.block(block), p.x, p.y)});
+        SampledModule m{p.x, p.y, block, MappedDiamond(image.bits, warp.block(block), p.x, p.y), {}, false};
+        if (image.coverage != nullptr) {
+            m.soft = MappedCoverage(*image.coverage, warp.block(block), p.x, p.y);
+            m.hasSoft = true;
+        }
+        sample.push_back(m);
     };
     for (std::size_t b = 0; b < blocks.size(); b += step)
         ForEachCellPosition([&](BlockOffset o) { add(blocks[b], o); });
@@ -156,7 +161,7 @@ std::vector<CellShares> SampleShares(const std::vector<SampledModule>& sample, c
     shares.reserve(sample.size());
     for (const SampledModule& m : sample) {
         const std::int64_t x = m.pageX + shift.x, y = m.pageY + shift.y;
-        shares.push_back(ShareOfCells(m.seen, cells.background(x, y), cells.word(x, y)));
+        shares.push_back(m.shares(cells.background(x, y), cells.word(x, y)));
     }
     return shares;
 }
@@ -203,7 +208,7 @@ std::vector<CellChoice> DistinctPairs(const std::vector<CellChoice>& ranked)
 
 // The map settled coarsely on each of the choices' cells, best explaining the
 // modules then first.
-std::vector<SettledChoice> SettleCoarsely(const PatternImage& image, const CellCandidates& candidates,
+std::vector<SettledChoice> SettleCoarsely(const ScanImage& image, const CellCandidates& candidates,
                                           const std::vector<SampledModule>& sample, const PageWarp& warp,
                                           const std::vector<CellChoice>& choices)
 {
@@ -229,7 +234,7 @@ TrackingRead Failed(ReadFailure reason)
 // Reads every block with blanks taken one way, unless the first blocks read
 // show the way to be wrong (an early look, BlockSweep.h): fewer than one in
 // kLeastMapShare of them gives a group map.
-TrackingRead ReadAs(const PatternImage& image, const PageWarp& warp, const CellDiamonds& cells, PagePhase shift,
+TrackingRead ReadAs(const ScanImage& image, const PageWarp& warp, const CellDiamonds& cells, PagePhase shift,
                     double blankShare, const std::vector<PagePoint>& blocks, bool copy, bool settleBlocks,
                     ReadTrace* trace)
 {
@@ -245,7 +250,7 @@ TrackingRead ReadAs(const PatternImage& image, const PageWarp& warp, const CellD
 // so is read the other way, and then both ways again with every block
 // settled on its own. The first read that gives the record is kept, or else
 // the first read.
-TrackingRead ReadEveryWay(const PatternImage& image, const PageWarp& warp, const CellDiamonds& cells, PagePhase shift,
+TrackingRead ReadEveryWay(const ScanImage& image, const PageWarp& warp, const CellDiamonds& cells, PagePhase shift,
                           double blankShare, const std::vector<PagePoint>& blocks, bool looksCopied,
                           ReadTrace* trace)
 {
@@ -280,7 +285,7 @@ TrackingRead ReadEveryWay(const PatternImage& image, const PageWarp& warp, const
 }
 
 // Reads the page with one choice of cells and its map.
-TrackingRead ReadChoice(const PatternImage& image, const CellCandidates& candidates,
+TrackingRead ReadChoice(const ScanImage& image, const CellCandidates& candidates,
                         const std::vector<PagePoint>& blocks, const CellChoice& choice, const PageWarp& warp,
                         ReadTrace* trace)
 {
@@ -310,13 +315,15 @@ void ReportMap(TrackingRead& read, const PageMap& map, const PatternImage& image
 
 } // namespace
 
-TrackingRead ReadScan(const PatternImage& image, const CellCandidates& candidates, ReadTrace* trace)
+TrackingRead ReadScan(const PatternImage& bits, const CellCandidates& candidates, ReadTrace* trace,
+                      const TonerCoverage* coverage)
 {
-    const LatticeFit lattice = FitLattice(image);
+    const ScanImage image{bits, coverage};
+    const LatticeFit lattice = FitLattice(bits);
     if (!lattice.found)
         return Failed(lattice.failure);
     const std::vector<PagePoint> blocks =
-        BlocksInImage(lattice.warp.page(), image.widthPx(), image.heightPx(), kBlockMargin);
+        BlocksInImage(lattice.warp.page(), bits.widthPx(), bits.heightPx(), kBlockMargin);
     if (blocks.empty())
         return Failed({ReadFailureKind::NoWholeBlock, "lattice: no whole block lies in the image"});
 
@@ -361,7 +368,7 @@ TrackingRead ReadScan(const PatternImage& image, const CellCandidates& candidate
     }
     if (trace != nullptr)
         *trace = std::move(firstTrace);
-    ReportMap(first, firstWarp.page(), image);
+    ReportMap(first, firstWarp.page(), bits);
     first.mapsBeyondChance = beyondChance;
     return first;
 }

@@ -17,4 +17,11 @@
 // carries its kind (ReadFailure.h) and a text naming the stage that failed:
 // "lattice: ...", "cells: ...", "maps: ...", or the payload's own (e.g.
 // "stream symbol N was not read from any block").
-TrackingRead ReadScan(const PatternImage& image, const CellCandidates& candidates, ReadTrace* trace);
+// `coverage`, when given, is how much toner covers each pixel of the image
+// (GreyCut.h), the same size: the modules are then told from it, each of the
+// cells' dot positions by the coverage between the four pixels about where
+// the lattice puts it, so that a dot the scanner's pixels split reads whole
+// (on the cut image such a dot, or a cluster a cross of five pixels, fits no
+// cell well, and half the places a sheet lies on the glass read as a copy).
+TrackingRead ReadScan(const PatternImage& image, const CellCandidates& candidates, ReadTrace* trace,
+                      const TonerCoverage* coverage = nullptr);

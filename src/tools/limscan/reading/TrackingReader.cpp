@@ -291,7 +291,8 @@ TrackingRead ReadExact(const PatternImage& image, const PageSurvey& survey, cons
 }
 
 // Reads a page that lies upright in the image (turned up to 45 degrees either way).
-TrackingRead ReadUpright(const PatternImage& image, const CellCandidates& candidates, ReadTrace* trace)
+TrackingRead ReadUpright(const PatternImage& image, const CellCandidates& candidates, ReadTrace* trace,
+                         const TonerCoverage* coverage = nullptr)
 {
     const PageSurvey survey = SurveyPage(image);
     if (survey.roughOrigins.empty()) {
@@ -312,7 +313,7 @@ TrackingRead ReadUpright(const PatternImage& image, const CellCandidates& candid
             return exact;
     }
     ReadTrace scanTrace;
-    TrackingRead scan = ReadScan(image, candidates, trace != nullptr ? &scanTrace : nullptr);
+    TrackingRead scan = ReadScan(image, candidates, trace != nullptr ? &scanTrace : nullptr, coverage);
     // A page on the grid that does not read as a scan either reports the
     // exact read, unless the scan got further (a copy).
     const bool beyondChance = scan.mapsBeyondChance || exact.mapsBeyondChance;
@@ -560,13 +561,24 @@ double ScanDpi(const PatternImage& image, double statedDpi, TrackingRead& uprigh
 } // namespace
 
 TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>& pairs, ReadTrace* trace,
-                          double statedDpi)
+                          PageDetails* details)
 {
+    const double statedDpi = details != nullptr ? details->statedDpi : 0;
     // Each pair's diamonds are made once for every way the page is read.
     const CellCandidates candidates(pairs);
-    // The document's own ink is set aside first, at 600 dpi.
-    const PatternImage page = WithoutContent(image);
-    TrackingRead upright = ReadUpright(page, candidates, trace);
+    // The document's own ink is set aside first, at 600 dpi, from the
+    // coverage of a grey page too, which the page as it lies reads from.
+    std::optional<TonerCoverage> coverage;
+    if (details != nullptr && !details->coverage.empty() && details->coverage.widthPx == image.widthPx() &&
+        details->coverage.heightPx == image.heightPx())
+        coverage = std::move(details->coverage);
+    const PatternImage page = WithoutContent(image, kContentCorePx, coverage ? &*coverage : nullptr);
+    TrackingRead upright = ReadUpright(page, candidates, trace, coverage ? &*coverage : nullptr);
+    // Where the coverage found the lattice and cells but gave no record, the
+    // page as cut is read too. Every other way reads the page as cut.
+    if (coverage && !upright.found && FoundLattice(upright) && upright.failure.kind != ReadFailureKind::CellsUnfit)
+        upright = ReadUpright(page, candidates, trace);
+    coverage.reset();
     if (Settled(upright))
         return upright;
     const double dpi = ScanDpi(page, statedDpi, upright);

@@ -141,7 +141,9 @@ TEST_F(PageFixture, TheResolutionAFileStatesIsTakenWhereTheLatticeIsThere)
         }
     }
     // A wrong statement costs the read nothing: the lattice gives the resolution.
-    const TrackingRead read = ReadTracking(scan, {CatalogueCellPair(0, 0)}, nullptr, 400);
+    PageDetails wrong;
+    wrong.statedDpi = 400;
+    const TrackingRead read = ReadTracking(scan, {CatalogueCellPair(0, 0)}, nullptr, &wrong);
     ExpectRecord(read, "Stated", "SN2", "");
     EXPECT_EQ(read.dpi, 300);
 }
