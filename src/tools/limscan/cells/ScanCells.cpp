@@ -69,7 +69,12 @@ private:
 
 } // namespace
 
-CellShares ShareOfCells(const Diamond& seen, const Diamond& background, const Diamond& word)
+namespace {
+
+// The shares of the two cells' dots, `covered(dots)` giving how much of the
+// dots set in a mask the module shows (a count, or a sum of coverage).
+template <typename Covered>
+CellShares SharesOf(const Diamond& background, const Diamond& word, Covered covered)
 {
     CellShares shares;
     const Diamond wordOnly = AndNot(word, background);
@@ -77,32 +82,29 @@ CellShares ShareOfCells(const Diamond& seen, const Diamond& background, const Di
     const int wordDots = Bits(wordOnly);
     if (backgroundDots == 0 || wordDots == 0)
         return shares;
-    shares.background = static_cast<double>(Bits(And(seen, background))) / backgroundDots;
-    shares.word = static_cast<double>(Bits(And(seen, wordOnly))) / wordDots;
+    shares.background = covered(background) / backgroundDots;
+    shares.word = covered(wordOnly) / wordDots;
     shares.judged = true;
     return shares;
 }
 
+} // namespace
+
+CellShares ShareOfCells(const Diamond& seen, const Diamond& background, const Diamond& word)
+{
+    return SharesOf(background, word, [&](const Diamond& dots) { return static_cast<double>(Bits(And(seen, dots))); });
+}
+
 CellShares ShareOfCells(const SoftDiamond& seen, const Diamond& background, const Diamond& word)
 {
-    CellShares shares;
-    const Diamond wordOnly = AndNot(word, background);
-    const int backgroundDots = Bits(background);
-    const int wordDots = Bits(wordOnly);
-    if (backgroundDots == 0 || wordDots == 0)
-        return shares;
-    auto covered = [&](const Diamond& dots) {
+    return SharesOf(background, word, [&](const Diamond& dots) {
         double sum = 0;
         for (std::uint64_t bits = dots.inner; bits != 0; bits &= bits - 1)
             sum += seen.inner[static_cast<std::size_t>(__builtin_ctzll(bits))];
         for (std::uint32_t bits = dots.rim; bits != 0; bits &= bits - 1)
             sum += seen.rim[static_cast<std::size_t>(__builtin_ctz(bits))];
         return sum;
-    };
-    shares.background = covered(background) / backgroundDots;
-    shares.word = covered(wordOnly) / wordDots;
-    shares.judged = true;
-    return shares;
+    });
 }
 
 CellShares ScanImage::shares(const PageMap& map, std::int64_t pageX, std::int64_t pageY, const Diamond& background,
@@ -111,16 +113,8 @@ CellShares ScanImage::shares(const PageMap& map, std::int64_t pageX, std::int64_
     if (coverage == nullptr)
         return ShareOfCells(MappedDiamond(bits, map, pageX, pageY), background, word);
     // Only the cells' own dot positions are looked at.
-    CellShares shares;
-    const Diamond wordOnly = AndNot(word, background);
-    const int backgroundDots = Bits(background);
-    const int wordDots = Bits(wordOnly);
-    if (backgroundDots == 0 || wordDots == 0)
-        return shares;
-    shares.background = MappedCoverageSum(*coverage, map, pageX, pageY, background) / backgroundDots;
-    shares.word = MappedCoverageSum(*coverage, map, pageX, pageY, wordOnly) / wordDots;
-    shares.judged = true;
-    return shares;
+    return SharesOf(background, word,
+                    [&](const Diamond& dots) { return MappedCoverageSum(*coverage, map, pageX, pageY, dots); });
 }
 
 ModuleClass ClassOf(const CellShares& shares, double blankShare)
