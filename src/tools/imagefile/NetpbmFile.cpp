@@ -213,7 +213,8 @@ PatternImage ParsePbm(const std::uint8_t* bytes, std::size_t size, bool plain, s
     return image;
 }
 
-PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain, std::uint64_t leastSide)
+PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain, std::uint64_t leastSide,
+                      PageDetails* details)
 {
     const char* const format = "PGM";
     NetpbmReader reader(format, bytes, size);
@@ -234,7 +235,7 @@ PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain, s
         GreyImage grey = NewGreyImage(format, widthPx, heightPx);
         for (std::uint64_t done = 0; done < total; ++done)
             grey.pixels[done] = grey8(reader.plainSample(maxval, done, total));
-        return CutGreyPage(format, grey);
+        return CutGreyPage(format, grey, details != nullptr ? &details->coverage : nullptr);
     }
 
     reader.endRawHeader();
@@ -248,5 +249,5 @@ PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain, s
             FailImage(format, "sample " + std::to_string(sample) + " exceeds maxval " + std::to_string(maxval));
         grey.pixels[done] = grey8(sample);
     }
-    return CutGreyPage(format, grey);
+    return CutGreyPage(format, grey, details != nullptr ? &details->coverage : nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/imagefile/ImageDecoding.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <cstddef>
@@ -21,5 +22,7 @@ PatternImage ParsePbm(const std::uint8_t* bytes, std::size_t size, bool plain, s
 
 // PGM, plain ("P2") or raw ("P5"), maxval 1 to 65535; raw samples take one
 // byte when maxval < 256, else two, most significant first. Samples are
-// scaled to 8 bits and cut as grey scans are (GreyCut.h).
-PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain, std::uint64_t leastSide = 1);
+// scaled to 8 bits and cut as grey scans are (GreyCut.h); the coverage goes
+// to `details` when given (a PGM states no resolution).
+PatternImage ParsePgm(const std::uint8_t* bytes, std::size_t size, bool plain, std::uint64_t leastSide = 1,
+                      PageDetails* details = nullptr);

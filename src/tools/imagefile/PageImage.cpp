@@ -92,7 +92,7 @@ PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::ui
     if (StartsWith(bytes, size, "P1", 2) || StartsWith(bytes, size, "P4", 2))
         return ParsePbm(bytes, size, bytes[1] == '1', leastSide);
     if (StartsWith(bytes, size, "P2", 2) || StartsWith(bytes, size, "P5", 2))
-        return ParsePgm(bytes, size, bytes[1] == '2', leastSide);
+        return ParsePgm(bytes, size, bytes[1] == '2', leastSide, details);
     if (StartsLike(bytes, size, "\xFF\xD8\xFF", 3))
         return ParseJpeg(bytes, size, leastSide, details);
     if (LooksLikeTiff(bytes, size))

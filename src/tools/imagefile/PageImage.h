@@ -48,7 +48,8 @@
 // made ("FORMAT: image of W x H pixels is too small: ..."). The resolution
 // the file states for its pixels (ImageDecoding.h: PNG's pHYs, JPEG's JFIF
 // density, TIFF's XResolution and YResolution; 0 for the others and a PDF's
-// pages, which are drawn) and the coverage of a grey page go to `details` when given.
+// pages, which are drawn) and the toner coverage of a page read in grey
+// (GreyCut.h) go to `details` when given.
 PatternImage ParsePageImage(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1,
                             PageDetails* details = nullptr);
 
