@@ -72,6 +72,22 @@ PatternImage TurnUpright(const PatternImage& image, PageOrientation orientation)
     return orientation.mirrored ? Mirror(turned) : turned;
 }
 
+TonerCoverage TurnUpright(const TonerCoverage& coverage, PageOrientation orientation)
+{
+    const bool across = orientation.quarterTurns % 2 != 0;
+    TonerCoverage turned;
+    turned.widthPx = across ? coverage.heightPx : coverage.widthPx;
+    turned.heightPx = across ? coverage.widthPx : coverage.heightPx;
+    turned.shares.resize(coverage.shares.size());
+    std::size_t i = 0;
+    for (std::int32_t y = 0; y < turned.heightPx; ++y)
+        for (std::int32_t x = 0; x < turned.widthPx; ++x) {
+            const PagePhase from = PointBeforeTurn({x, y}, orientation, coverage.widthPx, coverage.heightPx);
+            turned.shares[i++] = coverage.at(from.x, from.y);
+        }
+    return turned;
+}
+
 PagePhase PointBeforeTurn(PagePhase upright, PageOrientation orientation, std::int32_t widthPx, std::int32_t heightPx)
 {
     // Undo TurnUpright step by step: the mirror (made on the image turned

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/limscan/lattice/PageLattice.h"
+#include "tools/imagefile/GreyImage.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <array>
@@ -22,6 +23,8 @@ const std::array<PageOrientation, 8>& Orientations();
 // The image turned back so that a page lying in `image` in `orientation`
 // lies upright in the result.
 PatternImage TurnUpright(const PatternImage& image, PageOrientation orientation);
+// The same for an image's toner coverage.
+TonerCoverage TurnUpright(const TonerCoverage& coverage, PageOrientation orientation);
 
 // Where a point of the image TurnUpright made lies in `image` (its width and
 // height before the turn), pixel for pixel.

@@ -391,23 +391,38 @@ std::vector<ReadingWay> Ways()
 
 // Reads an image (already inked the way's way) turned back from the way's
 // orientation; a read that gives the record is told in the image.
+// Reads an image upright from its coverage, when it has one, and as cut
+// where the coverage found the lattice and cells but gave no record.
+TrackingRead ReadUprightFrom(const PatternImage& image, const TonerCoverage* coverage,
+                             const CellCandidates& candidates, ReadTrace* trace)
+{
+    TrackingRead read = ReadUpright(image, candidates, trace, coverage);
+    if (coverage != nullptr && !read.found && FoundLattice(read) && read.failure.kind != ReadFailureKind::CellsUnfit)
+        read = ReadUpright(image, candidates, trace);
+    return read;
+}
+
 TrackingRead ReadTurned(const PatternImage& image, const CellCandidates& candidates, ReadingWay way,
-                        ReadTrace* trace)
+                        ReadTrace* trace, const TonerCoverage* coverage = nullptr)
 {
     if (way.orientation == 0)
-        return ReadUpright(image, candidates, trace);
+        return ReadUprightFrom(image, coverage, candidates, trace);
     const PageOrientation orientation = Orientations()[way.orientation];
-    TrackingRead read = ReadUpright(TurnUpright(image, orientation), candidates, trace);
+    const std::optional<TonerCoverage> turned =
+        coverage != nullptr ? std::optional<TonerCoverage>(TurnUpright(*coverage, orientation)) : std::nullopt;
+    TrackingRead read =
+        ReadUprightFrom(TurnUpright(image, orientation), turned ? &*turned : nullptr, candidates, trace);
     if (read.found)
         TellInImage(read, orientation, image);
     return read;
 }
 
+// `coverage`, when given, is the image's: the ink as given is read from it.
 TrackingRead ReadWay(const PatternImage& image, const CellCandidates& candidates, ReadingWay way,
-                     ReadTrace* trace)
+                     ReadTrace* trace, const TonerCoverage* coverage = nullptr)
 {
     TrackingRead read = way.ink == InkChange::None
-                            ? ReadTurned(image, candidates, way, trace)
+                            ? ReadTurned(image, candidates, way, trace, coverage)
                             : ReadTurned(ChangeInk(image, way.ink), candidates, way, trace);
     if (read.found)
         read.ink = way.ink;
@@ -471,7 +486,7 @@ private:
 // the first way, already made. The first way's read is reported when no way
 // gives the record (the window's, when the whole image was not read so).
 TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const CellCandidates& candidates,
-                          std::optional<TrackingRead> first, ReadTrace* trace)
+                          std::optional<TrackingRead> first, ReadTrace* trace, const TonerCoverage* coverage = nullptr)
 {
     if (first && Settled(*first))
         return *first;
@@ -496,7 +511,8 @@ TrackingRead ReadEveryWay(ImageToRead& whole, const PatternImage* window, const 
             }
         }
         ReadTrace attempt;
-        TrackingRead read = ReadWay(whole.get(), candidates, ways[i], trace != nullptr ? &attempt : nullptr);
+        TrackingRead read =
+            ReadWay(whole.get(), candidates, ways[i], trace != nullptr ? &attempt : nullptr, coverage);
         if (read.found) {
             if (trace != nullptr)
                 *trace = std::move(attempt);
@@ -573,22 +589,23 @@ TrackingRead ReadTracking(const PatternImage& image, const std::vector<CellPair>
         details->coverage.heightPx == image.heightPx())
         coverage = std::move(details->coverage);
     const PatternImage page = WithoutContent(image, kContentCorePx, coverage ? &*coverage : nullptr);
-    TrackingRead upright = ReadUpright(page, candidates, trace, coverage ? &*coverage : nullptr);
-    // Where the coverage found the lattice and cells but gave no record, the
-    // page as cut is read too. Every other way reads the page as cut.
-    if (coverage && !upright.found && FoundLattice(upright) && upright.failure.kind != ReadFailureKind::CellsUnfit)
-        upright = ReadUpright(page, candidates, trace);
-    coverage.reset();
+    TrackingRead upright = ReadUprightFrom(page, coverage ? &*coverage : nullptr, candidates, trace);
     if (Settled(upright))
         return upright;
     const double dpi = ScanDpi(page, statedDpi, upright);
     if (dpi == kPageDpi) {
+        // The other orientations of the whole page read from the coverage
+        // too; the window reads that decide on them read the page as cut
+        // (from the coverage they would take half as long again on a page
+        // that reads no way).
         ImageToRead whole(page, 1);
         const std::optional<PatternImage> window =
             LargerThan(page, kWindowSidePx) ? std::optional<PatternImage>(InkWindow(page, kWindowSidePx))
                                             : std::nullopt;
-        return ReadEveryWay(whole, window ? &*window : nullptr, candidates, std::move(upright), trace);
+        return ReadEveryWay(whole, window ? &*window : nullptr, candidates, std::move(upright), trace,
+                            coverage ? &*coverage : nullptr);
     }
+    coverage.reset();
     // A scan at another resolution is resampled to 600 dpi and read so. Its
     // window is cut from the image as given and resampled alone. A scan
     // enlarged more than twice (below 300 dpi) is tried on the window the

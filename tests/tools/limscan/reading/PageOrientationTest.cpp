@@ -138,3 +138,35 @@ TEST(PageOrientation, PointBeforeTurnUndoesTurnUpright)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PageOrientation, CoverageTurnsAsItsPageTurns)
+{
+    // A page and its coverage, both carrying one pattern of pixels, turned
+    // upright every way: the coverage's full pixels are the page's black ones.
+    constexpr std::int32_t kWidth = 9, kHeight = 5;
+    PatternImage image(kWidth, kHeight);
+    TonerCoverage coverage;
+    coverage.widthPx = kWidth;
+    coverage.heightPx = kHeight;
+    for (std::int32_t y = 0; y < kHeight; ++y)
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+            const bool black = (x * 3 + y * 5) % 7 < 2;
+            image.setBlack(x, y, black);
+            coverage.shares.push_back(black ? 255 : 0);
+        }
+    for (const PageOrientation& orientation : Orientations()) {
+        SCOPED_TRACE(testing::Message() << orientation.quarterTurns << " quarter turns"
+                                        << (orientation.mirrored ? ", mirrored" : ""));
+        const PatternImage upright = TurnUpright(image, orientation);
+        const TonerCoverage turned = TurnUpright(coverage, orientation);
+        ASSERT_EQ(turned.widthPx, upright.widthPx());
+        ASSERT_EQ(turned.heightPx, upright.heightPx());
+        for (std::int32_t y = 0; y < upright.heightPx(); ++y)
+            for (std::int32_t x = 0; x < upright.widthPx(); ++x)
+                EXPECT_EQ(turned.at(x, y) == 255, upright.isBlack(x, y)) << "(" << x << ", " << y << ")";
+    }
+}
+
+} // namespace
