@@ -81,6 +81,8 @@ CASES = (
     # printer's: every dot lies across two or four pixels. An original must
     # still read as one, and a copy as a copy.
     Case("scan-600-grey-half-pixel-off", scanned(600, seed=11, scanner={"margin_mm": 2.0}), must_read=EVERY_PAIR),
+    Case("scan-600-grey-half-pixel-off-upside-down",
+         scanned(600, seed=11, scanner={"margin_mm": 2.0, "angle_deg": 180}), must_read=EVERY_PAIR),
     Case("copy-scan-600-half-pixel-off", scanned(600, seed=11, copies=[COPIER], scanner={"margin_mm": 2.0}),
          must_read=EVERY_PAIR),
     Case("scan-300-grey", scanned(300, seed=12), must_read=EVERY_PAIR),
