@@ -28,10 +28,12 @@ constexpr std::uint64_t kLeastPageSidePx =
 // the lattice and group maps beyond chance (TrackingRead.h), four times at
 // most; so a page that reads no way fails in a few tenths of a second.
 // `details`, when given, is what the file gave with the image (PageDetails):
-// a grey page's toner coverage, the image's size, is read from as the page
-// lies (the modules' shares from the coverage where the lattice puts them,
+// a grey page's toner coverage, the image's size, is read from by every
+// whole-page read at 600 dpi with the ink as given, turned with the page (the
+// modules' shares from the coverage where the lattice puts them,
 // ScanReader.h; then from the cut image when that gives no record but the
-// lattice and cells were found), and is taken over (left empty). An image in
+// lattice and cells were found); windows, inked and resampled images read the
+// cut page. The coverage is taken over (left empty). An image in
 // which no lattice is found at 600 dpi may be a scan at another resolution:
 // when its lattice shows one from 200 to 1200 dpi (ScanResolution.h; the
 // resolution the file states, when the lattice is found at it), it is
