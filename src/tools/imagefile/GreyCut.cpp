@@ -4,8 +4,8 @@
 #include "tools/imagefile/ToneCurve.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -135,12 +135,18 @@ std::vector<double> TilePaper(const TileGrid& grid, const PageLevels& levels)
     return paper;
 }
 
-// The first sample that is not toner under the tile's paper: toner is dimmed
-// with the paper, and the cut lies kCoverageCut of the way up to the paper.
+// The toner's reflectance under a tile's paper: the page's, dimmed with the paper.
+double TileToner(double paper, const PageLevels& levels)
+{
+    return levels.paper > 0 ? levels.toner * paper / levels.paper : levels.toner;
+}
+
+// The first sample that is not toner under the tile's paper: the cut lies
+// kCoverageCut of the way up from the tile's toner to the paper.
 std::uint8_t TileCut(double paper, const PageLevels& levels)
 {
     const Reflectances& light = SrgbReflectances();
-    const double toner = levels.paper > 0 ? levels.toner * paper / levels.paper : levels.toner;
+    const double toner = TileToner(paper, levels);
     const double cut = toner + kCoverageCut * (paper - toner);
     return static_cast<std::uint8_t>(std::lower_bound(light.begin(), light.end(), static_cast<float>(cut)) -
                                      light.begin());
@@ -183,8 +189,7 @@ TonerCoverage MeasureCoverage(const GreyImage& grey, const TileGrid& grid, const
             auto [found, made] = tables.try_emplace(tilePaper);
             std::array<std::uint8_t, 256>& share = found->second;
             if (made) {
-                const double toner = levels.paper > 0 ? levels.toner * tilePaper / levels.paper : levels.toner;
-                const double span = std::max(tilePaper - toner, 1e-6);
+                const double span = std::max(tilePaper - TileToner(tilePaper, levels), 1e-6);
                 for (std::size_t v = 0; v < share.size(); ++v)
                     share[v] = static_cast<std::uint8_t>(
                         std::lround(255 * std::clamp((tilePaper - light[v]) / span, 0.0, 1.0)));

@@ -136,8 +136,7 @@ PatternImage ParseJpeg(const std::uint8_t* bytes, std::size_t size, std::uint64_
     if (jpeg.errors.truncated)
         FailImage(kFormat, "truncated data");
     jpeg_finish_decompress(&jpeg.info);
-    if (details == nullptr)
-        return CutGreyPage(kFormat, jpeg.grey);
-    details->statedDpi = StatedJpegDpi(jpeg.info);
-    return CutGreyPage(kFormat, jpeg.grey, &details->coverage);
+    if (details != nullptr)
+        details->statedDpi = StatedJpegDpi(jpeg.info);
+    return CutGreyPage(kFormat, jpeg.grey, details != nullptr ? &details->coverage : nullptr);
 }

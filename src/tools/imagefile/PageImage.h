@@ -63,7 +63,7 @@ PatternImage ReadPageImage(const std::string& path, std::uint64_t leastSide = 1)
 // Every page of the file at `path`, handed to `use` in order until it
 // returns false: the one page of every format but PDF and TIFF, whose pages
 // come each in turn (a file of more than kMaxPagesPerFile is refused before
-// its first), each with the resolution the file states for it. Throws as
+// its first), each with its details (ParsePageImage's). Throws as
 // ReadPageImage does, "FORMAT: page N: ..." for a later page that cannot be
 // read.
 void ReadPageImages(const std::string& path, std::uint64_t leastSide, const PageSink& use);

@@ -36,7 +36,6 @@ void KeepMessage(const std::string& message, void*)
     FailImage(kFormat, firstMessage.empty() ? what : what + ": " + firstMessage);
 }
 
-
 // One page drawn into a 1-bit page.
 PatternImage DrawPage(const poppler::page& page, int number, std::uint64_t leastSide, TonerCoverage& coverage)
 {

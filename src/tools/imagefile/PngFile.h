@@ -23,7 +23,8 @@
 // cannot inflate from the image data there is, before any large allocation.
 // Never reads outside [bytes, bytes + size). Throws PatternFileError with one
 // line "PNG: ...", e.g. "PNG: truncated data" or libpng's own reason. The
-// resolution its pHYs chunk states and the coverage of a grey page go to `details` when given.
+// resolution its pHYs chunk states and the coverage of a grey page go to
+// `details` when given.
 PatternImage ParsePng(const std::uint8_t* bytes, std::size_t size, std::uint64_t leastSide = 1,
                       PageDetails* details = nullptr);
 

@@ -110,7 +110,6 @@ unsigned LuminanceOverWhite(std::uint32_t pixel)
     return (luminance * alpha + 255 * (255 - alpha) + 127) / 255;
 }
 
-
 // The resolution the current directory states (StatedDpi): XResolution and
 // YResolution in ResolutionUnit, inches when the unit is not given.
 double StatedTiffDpi(TIFF* tiff)

@@ -288,10 +288,6 @@ float CoverageAt(const TonerCoverage& coverage, double x, double y)
     return static_cast<float>((top * (1 - wy) + bottom * wy) / 255);
 }
 
-} // namespace
-
-namespace {
-
 // Where the map lays a diamond's centre, and how it steps across the page.
 struct LaidDiamond {
     PageMap local;
@@ -321,6 +317,16 @@ SoftDiamond MappedCoverage(const TonerCoverage& coverage, const PageMap& map, st
     for (std::size_t i = 0; i < kRim.size(); ++i)
         d.rim[i] = CoverageAt(coverage, laid.x(kRim[i]), laid.y(kRim[i]));
     return d;
+}
+
+double CoverageOver(const SoftDiamond& seen, const Diamond& mask)
+{
+    double sum = 0;
+    for (std::uint64_t bits = mask.inner; bits != 0; bits &= bits - 1)
+        sum += seen.inner[static_cast<std::size_t>(__builtin_ctzll(bits))];
+    for (std::uint32_t bits = mask.rim; bits != 0; bits &= bits - 1)
+        sum += seen.rim[static_cast<std::size_t>(__builtin_ctz(bits))];
+    return sum;
 }
 
 double MappedCoverageSum(const TonerCoverage& coverage, const PageMap& map, std::int64_t pageX, std::int64_t pageY,

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tools/imagefile/GreyImage.h"
 #include "tools/limscan/cells/CellPair.h"
 #include "tools/limscan/cells/ModuleSource.h"
 #include "tools/limscan/lattice/PageLattice.h"
 #include "tools/limscan/lattice/PageMap.h"
-#include "tools/imagefile/GreyImage.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <array>
@@ -40,6 +40,9 @@ struct SoftDiamond {
 // counts whole); none outside the image.
 SoftDiamond MappedCoverage(const TonerCoverage& coverage, const PageMap& map, std::int64_t pageX,
                            std::int64_t pageY);
+
+// The coverage of the pixels set in `mask`, summed.
+double CoverageOver(const SoftDiamond& seen, const Diamond& mask);
 
 // The sum of MappedCoverage's values over the pixels set in `mask` alone.
 double MappedCoverageSum(const TonerCoverage& coverage, const PageMap& map, std::int64_t pageX, std::int64_t pageY,

@@ -97,14 +97,7 @@ CellShares ShareOfCells(const Diamond& seen, const Diamond& background, const Di
 
 CellShares ShareOfCells(const SoftDiamond& seen, const Diamond& background, const Diamond& word)
 {
-    return SharesOf(background, word, [&](const Diamond& dots) {
-        double sum = 0;
-        for (std::uint64_t bits = dots.inner; bits != 0; bits &= bits - 1)
-            sum += seen.inner[static_cast<std::size_t>(__builtin_ctzll(bits))];
-        for (std::uint32_t bits = dots.rim; bits != 0; bits &= bits - 1)
-            sum += seen.rim[static_cast<std::size_t>(__builtin_ctz(bits))];
-        return sum;
-    });
+    return SharesOf(background, word, [&](const Diamond& dots) { return CoverageOver(seen, dots); });
 }
 
 CellShares ScanImage::shares(const PageMap& map, std::int64_t pageX, std::int64_t pageY, const Diamond& background,
@@ -144,9 +137,9 @@ double BlankShareOf(const std::vector<CellShares>& shares)
 std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, const CellCandidates& candidates)
 {
     std::vector<CellChoice> choices;
-    for (std::size_t c = 0; c < candidates.size(); ++c)
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const CellDiamonds& diamonds = candidates.diamonds(c);
         for (int n = 0; n < kShiftSteps; ++n) {
-            const CellDiamonds& diamonds = candidates.diamonds(c);
             const PagePhase shift{kBandStepPx * n, kBandStepPx * n};
             FitTally tally;
             for (const SampledModule& m : sample) {
@@ -155,6 +148,7 @@ std::vector<CellChoice> RankCells(const std::vector<SampledModule>& sample, cons
             }
             choices.push_back({c, shift, tally.fit()});
         }
+    }
     std::stable_sort(choices.begin(), choices.end(),
                      [](const CellChoice& a, const CellChoice& b) { return a.fit > b.fit; });
     return choices;

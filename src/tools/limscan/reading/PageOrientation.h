@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/limscan/lattice/PageLattice.h"
 #include "tools/imagefile/GreyImage.h"
+#include "tools/limscan/lattice/PageLattice.h"
 #include "tools/patternfile/PatternFile.h"
 
 #include <array>

@@ -389,8 +389,6 @@ std::vector<ReadingWay> Ways()
     return ways;
 }
 
-// Reads an image (already inked the way's way) turned back from the way's
-// orientation; a read that gives the record is told in the image.
 // Reads an image upright from its coverage, when it has one, and as cut
 // where the coverage found the lattice and cells but gave no record.
 TrackingRead ReadUprightFrom(const PatternImage& image, const TonerCoverage* coverage,
@@ -402,6 +400,9 @@ TrackingRead ReadUprightFrom(const PatternImage& image, const TonerCoverage* cov
     return read;
 }
 
+// Reads an image (already inked the way's way) turned back from the way's
+// orientation, its coverage turned with it; a read that gives the record is
+// told in the image.
 TrackingRead ReadTurned(const PatternImage& image, const CellCandidates& candidates, ReadingWay way,
                         ReadTrace* trace, const TonerCoverage* coverage = nullptr)
 {
